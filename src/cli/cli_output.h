@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quillan::cli {
+
+// Exit statuses of quillan-cli.
+inline constexpr int Exit_Success = 0;
+inline constexpr int Exit_Failure = 1; // a refused or failed operation
+inline constexpr int Exit_Usage = 2;   // a usage error
+
+// Write UTF-8 text to standard output or standard error, unchanged.
+void Print_Out(const QString& text);
+void Print_Err(const QString& text);
+
+// Reports a usage error for a command on standard error and returns Exit_Usage.
+int Usage_Error(const QString& command, const QString& message);
+
+// Each command takes the arguments after its name and returns an exit status. Project_Error and other
+// failures may escape; main reports them and exits with Exit_Failure.
+int Run_Texts(const QStringList& args);
+int Run_Compile(const QStringList& args);
+int Run_Inspect(const QStringList& args);
+
+} // namespace quillan::cli

@@ -1,0 +1,71 @@
+// quillan-cli: the configurator's core from the command line.
+
+#include "cli_output.h"
+#include "core/shell/project_error.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+namespace {
+
+using namespace quillan::cli;
+
+const QString Help_Text = QStringLiteral(
+    "Usage: quillan-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  texts [--language NAME] [--language-dir DIR]\n"
+    "        Print the text table as the configurator loads it at start-up: one line per entry,\n"
+    "        the index, a tab and the text (backslash, tab, CR and LF written as \\\\, \\t, \\r, \\n).\n"
+    "        NAME defaults to English, DIR to LANGUAGE beside this program.\n"
+    "  compile PROJECT_DIR\n"
+    "        Compile a configuration project into PROJECT_DIR/bin/bank1.bin and bank2.bin.\n"
+    "  inspect FILE [--json]\n"
+    "        Decode a parameter bank (bank1.bin) or a table bank (bank2.bin).\n"
+    "\n"
+    "Options:\n"
+    "  --help       Show this text.\n"
+    "  --version    Show the program version.\n"
+    "\n"
+    "Exit status: 0 success, 1 a refused or failed operation, 2 a usage error.\n");
+
+int Run(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        Print_Err(Help_Text);
+        return Exit_Usage;
+    }
+    const QString command = arguments.front();
+    const QStringList rest = arguments.mid(1);
+    if (command == u"--help" || command == u"-h") {
+        Print_Out(Help_Text);
+        return Exit_Success;
+    }
+    if (command == u"--version") {
+        Print_Out(QStringLiteral("quillan-cli " QUILLAN_VERSION "\n"));
+        return Exit_Success;
+    }
+    if (command == u"texts") {
+        return Run_Texts(rest);
+    }
+    if (command == u"compile") {
+        return Run_Compile(rest);
+    }
+    if (command == u"inspect") {
+        return Run_Inspect(rest);
+    }
+    return Usage_Error(command, QStringLiteral("unknown command"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return Run(QCoreApplication::arguments().mid(1));
+    } catch (const quillan::Project_Error& error) {
+        Print_Err(QStringLiteral("quillan-cli: %1\n").arg(error.Message()));
+    } catch (const std::exception& error) {
+        Print_Err(QStringLiteral("quillan-cli: %1\n").arg(QString::fromUtf8(error.what())));
+    }
+    return Exit_Failure;
+}

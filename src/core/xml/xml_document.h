@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace quillan {
+
+struct Xml_Attribute {
+    QString Name;
+    QString Value;
+};
+
+// One element of a document: its name, attributes in document order, the character data directly
+// inside it and its child elements in document order.
+class Xml_Element {
+public:
+    Xml_Element() = default;
+    explicit Xml_Element(QString name, QString text = {}) : Name(std::move(name)), Text(std::move(text)) {}
+
+    QString Name;
+    QString Text;
+    std::vector<Xml_Attribute> Attributes;
+    std::vector<Xml_Element> Children;
+
+    // First direct child with that name, or nullptr.
+    const Xml_Element* Child(QStringView name) const;
+    // Value of the attribute with that name, or nullptr when the element has none.
+    const QString* Attribute(QStringView name) const;
+
+    Xml_Element& Add_Child(const QString& name, const QString& text = {});
+    // Replaces the value of an existing attribute, otherwise appends it after the others.
+    Xml_Element& Set_Attribute(const QString& name, const QString& value);
+};
+
+// Whether a written file carries the program's version comment after the root element.
+enum class Xml_Comment { Version, None };
+
+inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = 1.000";
+
+// Parses a whole document and returns its document element. A declaration, comments or processing
+// instructions before it are tolerated. A document that is not well-formed, or that holds a document
+// type definition, raises Project_Error with the path, line, column and reason.
+Xml_Element Parse_Xml(const QByteArray& data, const QString& path);
+
+// Reads and parses a file; a file that cannot be read raises Project_Error as well.
+Xml_Element Read_Xml_File(const QString& path);
+
+// UTF-8, no declaration, no indentation: the root element first, then the version comment if asked.
+QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);
+
+// Serialises and writes the file atomically (Write_File_Atomically).
+void Write_Xml_File(const QString& path, const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);
+
+} // namespace quillan

@@ -1,0 +1,9 @@
+// Test main for suites without windows: a QCoreApplication exists for the whole run, as in quillan-cli.
+#include <QCoreApplication>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
