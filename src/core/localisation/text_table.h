@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace quillan {
+
+inline constexpr int Lang_Text_Count = 4900;
+
+// The index-addressed table of every user-visible text: English defaults, replaced entry by entry by a
+// language file.
+class Text_Table {
+public:
+    // A new table holds the English defaults.
+    Text_Table();
+
+    // Empties the table and fills it with the 4900 English defaults.
+    void Fill_Default_Texts();
+
+    // Applies one language file; malformed, out-of-range and empty lines are skipped. A file that cannot
+    // be read changes nothing.
+    void Load_Lng_File(const QString& path);
+
+    // Text of entry index, 0 <= index < Lang_Text_Count.
+    const QString& Text(int index) const;
+    const QString& operator[](int index) const { return Text(index); }
+    void Set_Text(int index, const QString& text);
+
+private:
+    std::vector<QString> Texts_;
+};
+
+// English default of one entry; a single blank for an entry no window of this product uses.
+QString English_Default_Text(int index);
+
+// Fills the defaults, then applies Language_Path/<language_name>.lng; when that file is missing the
+// language becomes "English" and Language_Path/English.lng is applied when present. Returns the
+// language name in force afterwards.
+QString Load_Language(Text_Table& table, const QString& language_path, const QString& language_name);
+
+} // namespace quillan
