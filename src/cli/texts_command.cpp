@@ -40,7 +40,9 @@ int Run_Texts(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& option = args[i];
         if (option != u"--language" && option != u"--language-dir") {
-            return Usage_Error(command, QStringLiteral("unknown option '%1'").arg(option));
+            const QString what = option.startsWith(u'-') ? QStringLiteral("unknown option '%1'")
+                                                         : QStringLiteral("unexpected argument '%1'");
+            return Usage_Error(command, what.arg(option));
         }
         if (i + 1 >= args.size()) {
             return Usage_Error(command, QStringLiteral("option %1 needs a value").arg(option));
