@@ -1,0 +1,85 @@
+#include "support/test_files.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quillan {
+namespace {
+
+struct Texts_Result {
+    int Exit_Code = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+Texts_Result Run_Texts(const QStringList& args) {
+    QProcess process;
+    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"),
+                  QStringList{QStringLiteral("texts")} + args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+class Texts_Command : public testing::Test {
+protected:
+    void SetUp() override {
+        // A translation with a backslash and a tab inside its texts, in UTF-16 with a byte-order mark.
+        const QString italiano =
+            QStringLiteral("STR0 =Inizio\r\nSTR12 =a\\b\tc\r\nSTR13 =Gr\u00FC\u00DFe\r\n");
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : italiano) {
+            bytes.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+        }
+        test::Write_Test_File(Dir_.filePath(QStringLiteral("Italiano.lng")), bytes);
+    }
+
+    QStringList Lines(const Texts_Result& result) const {
+        EXPECT_EQ(result.Exit_Code, 0) << result.Err.toStdString();
+        EXPECT_TRUE(result.Out.endsWith('\n'));
+        return QString::fromUtf8(result.Out).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir Dir_;
+};
+
+TEST_F(Texts_Command, Prints_Every_Entry_With_The_Language_Applied) {
+    const QStringList lines = Lines(Run_Texts({QStringLiteral("--language-dir"), Dir_.path(),
+                                               QStringLiteral("--language"), QStringLiteral("Italiano")}));
+    ASSERT_EQ(lines.size(), 4900);
+    for (int index = 0; index < lines.size(); ++index) {
+        ASSERT_TRUE(lines[index].startsWith(QString::number(index) + u'\t')) << lines[index].toStdString();
+    }
+    EXPECT_EQ(lines[0], QStringLiteral("0\tInizio"));
+    EXPECT_EQ(lines[12], QStringLiteral("12\ta\\\\b\\tc"));
+    EXPECT_EQ(lines[13], QStringLiteral("13\tGr\u00FC\u00DFe"));
+    EXPECT_EQ(lines[18], QStringLiteral("18\tError! Project not Valid"));
+    EXPECT_EQ(lines[4899], QStringLiteral("4899\t "));
+}
+
+TEST_F(Texts_Command, Missing_Language_Falls_Back_To_English) {
+    test::Write_Test_File(Dir_.filePath(QStringLiteral("English.lng")), QByteArray("STR0 =Start\n"));
+    const QStringList lines = Lines(Run_Texts({QStringLiteral("--language"), QStringLiteral("Klingon"),
+                                               QStringLiteral("--language-dir"), Dir_.path()}));
+    ASSERT_EQ(lines.size(), 4900);
+    EXPECT_EQ(lines[0], QStringLiteral("0\tStart"));
+    EXPECT_EQ(lines[12], QStringLiteral("12\tInformation"));
+}
+
+TEST_F(Texts_Command, Usage_Errors) {
+    const QStringList cases[] = {
+        {QStringLiteral("--language")},
+        {QStringLiteral("--language-dir"), Dir_.path(), QStringLiteral("--language")},
+        {QStringLiteral("--colour"), QStringLiteral("red")},
+        {QStringLiteral("Italiano")},
+    };
+    for (const QStringList& args : cases) {
+        const Texts_Result result = Run_Texts(args);
+        EXPECT_EQ(result.Exit_Code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(result.Out.isEmpty());
+        EXPECT_TRUE(result.Err.startsWith("quillan-cli texts: ")) << result.Err.toStdString();
+    }
+}
+
+} // namespace
+} // namespace quillan
