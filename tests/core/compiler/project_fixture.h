@@ -143,17 +143,18 @@ inline void Write_Maximal_Project(const QString& project, int text_length) {
     std::vector<Fields> publish;
     std::vector<Fields> subscribe;
     for (int i = 0; i < 1024; ++i) {
-        publish.push_back({{QStringLiteral("Topic"), text(QStringLiteral("gateway/out/"), i)},
-                           {QStringLiteral("Retained"), QStringLiteral("N")},
-                           {QStringLiteral("QoS"), QStringLiteral("1")},
-                           {QStringLiteral("DataType"), QStringLiteral("Int")},
-                           {QStringLiteral("Dimension"), QStringLiteral("4")},
-                           {QStringLiteral("Position"), QString::number(i % 1400)},
-                           {QStringLiteral("IPAddress"), QString()},
-                           {QStringLiteral("InputTemplate"), QString()},
-                           {QStringLiteral("Template"), text(QStringLiteral("{\"value\":$VALUE$,\"n\":"), i)},
-                           {QStringLiteral("OnChange"), QStringLiteral("N")},
-                           {QStringLiteral("Mnemonic"), QStringLiteral("Published value number %1").arg(i)}});
+        publish.push_back(
+            {{QStringLiteral("Topic"), text(QStringLiteral("gateway/out/"), i)},
+             {QStringLiteral("Retained"), QStringLiteral("N")},
+             {QStringLiteral("QoS"), QStringLiteral("1")},
+             {QStringLiteral("DataType"), QStringLiteral("Int")},
+             {QStringLiteral("Dimension"), QStringLiteral("4")},
+             {QStringLiteral("Position"), QString::number(i % 1400)},
+             {QStringLiteral("IPAddress"), QString()},
+             {QStringLiteral("InputTemplate"), QString()},
+             {QStringLiteral("Template"), text(QStringLiteral("{\"value\":$VALUE$,\"n\":"), i)},
+             {QStringLiteral("OnChange"), QStringLiteral("N")},
+             {QStringLiteral("Mnemonic"), QStringLiteral("Published value number %1 from the bus").arg(i)}});
         subscribe.push_back(
             {{QStringLiteral("Topic"), text(QStringLiteral("gateway/in/"), i)},
              {QStringLiteral("Retained"), QStringLiteral("N")},
