@@ -45,23 +45,22 @@ QString Bank2_Path(const QString& project_path) {
 }
 
 Compiled_Banks Build_Banks(const QString& project_path) {
-    // Steps 1 to 3: the block, the MQTT configuration and both frame tables start from their reset values.
+    // The block, the MQTT configuration and both frame tables start from their reset values.
     Compile_State state;
 
-    // Step 4: the communication parameters.
-    state.Inputs.Rec_Timeout_ms = 0;
+    // The communication parameters.
     if (const auto root = Read_Project_File(Project_File_Path(project_path, ParGen_File_Name))) {
         state.Inputs.ParGen_Present = true;
         Read_ParGen_Parameters(*root, state.Block, state.Inputs);
         Read_MQTT_Settings(*root, state.MQTT);
     }
 
-    // Step 5: the frame tables, their addresses, counts and totals.
+    // The frame tables, their addresses, counts and totals (they need the peer-to-peer flag and time-out).
     Build_Frame_Tables(Project_File_Path(project_path, NMEA_Rec_Frames_File_Name),
                        Project_File_Path(project_path, NMEA_Send_Frames_File_Name), state.Inputs,
                        state.Tables, state.Block);
 
-    // Step 6: the topics and the layout of the MQTT block.
+    // The topics and the layout of the MQTT block; the table bank must fit the device window.
     Build_MQTT_Config(Project_File_Path(project_path, MQTT_Set_Topic_File_Name), state.Inputs, state.MQTT);
     const std::int64_t bank2_size = bl::MQTT_Block_Offset + state.MQTT.Block_Length;
     if (bank2_size > bl::Table_Bank_Capacity) {
@@ -76,16 +75,15 @@ Compiled_Banks Build_Banks(const QString& project_path) {
                 .arg(bl::Table_Bank_Capacity));
     }
 
-    // Step 7.
     Compiled_Banks banks;
     banks.Bank2.reserve(bank2_size);
     state.Block.Set_U32(bl::MQTT_Block_Address_Field, bl::MQTT_Block_Address);
 
-    // Steps 8 and 9: the table bank.
+    // The table bank: both frame tables, then the MQTT block.
     Serialize_Frame_Tables(state.Tables, banks.Bank2);
     Serialize_MQTT_Block(state.MQTT, bl::MQTT_Block_Address, banks.Bank2);
 
-    // Step 10: checksum and the parameter bank.
+    // The checksum covers every field set above, MQTT_Block_Address included.
     banks.Bank1 = state.Block.Finish();
     return banks;
 }
