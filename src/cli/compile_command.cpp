@@ -1,10 +1,42 @@
+// quillan-cli compile PROJECT_DIR: the device update's compile step without the window.
+
 #include "cli_output.h"
+#include "core/compiler/bank_compiler.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace quillan::cli {
 
-int Run_Compile(const QStringList&) {
-    Print_Err(QStringLiteral("quillan-cli compile: not built yet\n"));
-    return Exit_Failure;
+namespace {
+
+const QString Command = QStringLiteral("compile");
+
+QString Size_Line(const QString& path, qsizetype size) {
+    return QStringLiteral("%1 %2 bytes\n").arg(QDir::toNativeSeparators(path)).arg(size);
+}
+
+} // namespace
+
+// Compiles the project folder into bin/bank1.bin and bin/bank2.bin, as the device update does, and prints
+// each file's path and size. A project that cannot be compiled raises Project_Error before any file is
+// written; main reports it and exits with Exit_Failure. A missing or extra argument, or a PROJECT_DIR
+// that is not a folder, is a usage error.
+int Run_Compile(const QStringList& args) {
+    if (args.size() != 1) {
+        return Usage_Error(Command, args.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
+                                                   : QStringLiteral("expects exactly one PROJECT_DIR"));
+    }
+    const QString project = args.front();
+    if (!QFileInfo(project).isDir()) {
+        return Usage_Error(
+            Command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    }
+    const Compiled_Banks banks = Build_Banks(project);
+    Save_Banks(project, banks);
+    Print_Out(Size_Line(Bank1_Path(project), banks.Bank1.size()));
+    Print_Out(Size_Line(Bank2_Path(project), banks.Bank2.size()));
+    return Exit_Success;
 }
 
 } // namespace quillan::cli

@@ -32,6 +32,15 @@ inline constexpr int MQTT_Block_Address_Field = 0x590;
 inline constexpr int Checksum = 0x7FC;
 inline constexpr std::uint32_t Peer_To_Peer_Bit = 0x01;
 
+// Fixed fields of the parameter bank: values the converter family shares, set by every reset.
+inline constexpr int Fixed_U32_00C = 0x00C;
+inline constexpr std::uint32_t Fixed_U32_00C_Value = 9600;
+inline constexpr int Fixed_Ports = 0x034; // three u16
+inline constexpr std::uint16_t Fixed_Ports_Values[3] = {10000, 10001, 10001};
+inline constexpr int Fixed_Eights = 0x1B4; // eight u8 of 8 each
+inline constexpr int Fixed_Eights_Count = 8;
+inline constexpr int Checksum_Range = Checksum; // bytes 0 to 2043 are summed
+
 // Table bank (bank2.bin): two frame tables, then the MQTT configuration block.
 inline constexpr int Table_Bank_Capacity = 0x80000; // the device window 0x80000 to 0xFFFFF
 inline constexpr int Frame_Entry_Count = 512;

@@ -1,0 +1,48 @@
+#pragma once
+
+// The two NMEA 2000 frame tables at the start of the table bank (bank2.bin): which frames the gateway
+// takes from the bus, which it sends, and where their data lies in its data arrays.
+
+#include "core/compiler/bank_layout.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace quillan {
+
+struct Compile_Inputs;
+class Parameter_Block;
+
+// One 32-byte entry. The defaults are the pattern of an entry not in use.
+struct Frame_Entry {
+    std::uint32_t Frame_ID = 0xFFFFFFFF;
+    std::uint32_t Send_Timer = 0xFFFFFFFF;
+    std::uint32_t Rec_Timeout = 0xFFFFFFFF;
+    std::uint16_t Data_Offset = 0;
+    std::uint16_t Data_Start = 0;
+    std::uint16_t Data_Length = 0;
+    std::uint16_t Multi_Frame = 0;
+    std::uint8_t Frame_Flags = 0;
+};
+
+struct Frame_Tables {
+    std::vector<Frame_Entry> Rec = std::vector<Frame_Entry>(bank_layout::Frame_Entry_Count);
+    std::vector<Frame_Entry> Send = std::vector<Frame_Entry>(bank_layout::Frame_Entry_Count);
+};
+
+// Bytes of both tables together.
+inline constexpr int Frame_Tables_Size = 2 * bank_layout::Frame_Entry_Count * bank_layout::Frame_Entry_Size;
+
+// Fills both tables from the receive and send rule files (each read only when it exists) and stores the
+// table addresses, frame counts and data totals in the parameter block. A file with more rows than a
+// table has entries, a fast-packet send row without TP_NByte, and a file that is not well-formed raise
+// Project_Error; the tables are then not usable.
+void Build_Frame_Tables(const QString& rec_path, const QString& send_path, const Compile_Inputs& inputs,
+                        Frame_Tables& tables, Parameter_Block& block);
+
+// Appends the receive table then the send table (Frame_Tables_Size bytes) to the image.
+void Serialize_Frame_Tables(const Frame_Tables& tables, QByteArray& image);
+
+} // namespace quillan

@@ -1,0 +1,29 @@
+#include "core/compiler/project_input.h"
+
+#include "core/shell/project_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillan {
+
+QString Project_File_Path(const QString& project_path, QStringView file_name) {
+    return QDir(project_path).filePath(file_name.toString());
+}
+
+std::optional<Xml_Element> Read_Project_File(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    return Read_Xml_File(path);
+}
+
+void Throw_Row_Error(const QString& path, QStringView section, int row, QStringView attribute,
+                     const QString& problem) {
+    const QString where = section.isEmpty() ? QStringLiteral("row %1").arg(row)
+                                            : QStringLiteral("row %1 of %2").arg(row).arg(section);
+    throw Project_Error(QStringLiteral("Cannot compile the file %1, %2: the attribute %3 %4.")
+                            .arg(QDir::toNativeSeparators(path), where, attribute, problem));
+}
+
+} // namespace quillan

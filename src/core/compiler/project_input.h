@@ -1,0 +1,41 @@
+#pragma once
+
+// How the compiler finds and reads the files of a project folder.
+
+#include "core/xml/xml_document.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace quillan {
+
+inline constexpr QStringView ParGen_File_Name = u"ParGen.xml";
+inline constexpr QStringView MQTT_Set_Topic_File_Name = u"MQTT_Set_Topic.xml";
+inline constexpr QStringView NMEA_Rec_Frames_File_Name = u"NMEA_Rec_Frames.xml";
+inline constexpr QStringView NMEA_Send_Frames_File_Name = u"NMEA_Send_Frames.xml";
+
+// Path of a file inside the project folder.
+QString Project_File_Path(const QString& project_path, QStringView file_name);
+
+// The root element of a project file, or nothing when the file does not exist. A file that exists but
+// cannot be read or is not well-formed raises Project_Error.
+std::optional<Xml_Element> Read_Project_File(const QString& path);
+
+// The attribute's value; an absent attribute reads as the empty text.
+inline QStringView Attribute_Or_Empty(const Xml_Element& row, QStringView name) {
+    const QString* value = row.Attribute(name);
+    return value ? QStringView(*value) : QStringView();
+}
+
+// Whether a check-box text counts as set when compared without case ("Y" or "y").
+inline bool Is_Y_Any_Case(QStringView text) {
+    return text.size() == 1 && (text[0] == u'Y' || text[0] == u'y');
+}
+
+// Raises Project_Error for a row the compiler cannot use: the file, the row (1-based, within section
+// when the file has several), the attribute and what is wrong with it.
+[[noreturn]] void Throw_Row_Error(const QString& path, QStringView section, int row, QStringView attribute,
+                                  const QString& problem);
+
+} // namespace quillan

@@ -1,0 +1,67 @@
+#include "core/compiler/project_fixture.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quillan {
+namespace {
+
+struct Cli_Result {
+    int Exit_Code = -1;
+    QString Out;
+    QString Err;
+};
+
+Cli_Result Run_Compile(const QStringList& args) {
+    QProcess process;
+    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"),
+                  QStringList{QStringLiteral("compile")} + args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(Cli_Compile, Writes_Both_Banks_And_Prints_Their_Sizes) {
+    QTemporaryDir project;
+    test::Write_ParGen(project.path(), {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("192.168.1.50")}});
+    test::Write_Rec_Frames(project.path(), {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
+    const Cli_Result result = Run_Compile({project.path()});
+    EXPECT_EQ(result.Exit_Code, 0) << result.Err.toStdString();
+    const QString bank1 = QDir::toNativeSeparators(project.filePath(QStringLiteral("bin/bank1.bin")));
+    const QString bank2 = QDir::toNativeSeparators(project.filePath(QStringLiteral("bin/bank2.bin")));
+    EXPECT_EQ(result.Out, QStringLiteral("%1 2048 bytes\n%2 32955 bytes\n").arg(bank1, bank2));
+    EXPECT_EQ(QFileInfo(bank1).size(), 2048);
+    EXPECT_EQ(QFileInfo(bank2).size(), 32768 + 187);
+}
+
+TEST(Cli_Compile, Malformed_File_Fails_Without_Writing) {
+    QTemporaryDir project;
+    test::Write_Test_File(project.filePath(QStringLiteral("NMEA_Send_Frames.xml")),
+                          "<Receive_NMEA_2000><row>");
+    const Cli_Result result = Run_Compile({project.path()});
+    EXPECT_EQ(result.Exit_Code, 1);
+    EXPECT_TRUE(result.Err.contains(QStringLiteral("NMEA_Send_Frames.xml"))) << result.Err.toStdString();
+    EXPECT_TRUE(result.Out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(project.filePath(QStringLiteral("bin"))));
+}
+
+TEST(Cli_Compile, Usage_Errors) {
+    QTemporaryDir project;
+    const QString file = project.filePath(QStringLiteral("file"));
+    test::Write_Test_File(file, "x");
+    const QStringList cases[] = {
+        {}, {project.path(), project.path()}, {file}, {project.filePath(QStringLiteral("none"))}};
+    for (const QStringList& args : cases) {
+        const Cli_Result result = Run_Compile(args);
+        EXPECT_EQ(result.Exit_Code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(result.Err.contains(QStringLiteral("compile"))) << result.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(project.filePath(QStringLiteral("bin"))));
+}
+
+} // namespace
+} // namespace quillan
