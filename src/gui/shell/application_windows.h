@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace quillan {
+
+struct Application_State;
+class Message_Box;
+class TFNew_Project;
+class TFOpenConf;
+class TFQuillanFirmWare;
+
+// Every window of the program, created once at start and kept until the end. The dialogs are children
+// of the main window and end with it.
+struct Application_Windows {
+    std::unique_ptr<TFQuillanFirmWare> Main;
+    TFNew_Project* New_Project = nullptr;
+    TFOpenConf* Open_Conf = nullptr;
+};
+
+// Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings
+// and loads the texts every later window takes), then the other windows in their fixed order, and
+// connects them: the step buttons open them, Change_Language re-texts them.
+Application_Windows Create_Application_Windows(Application_State& state, Message_Box& messages,
+                                               const QString& exe_path);
+
+} // namespace quillan
