@@ -338,7 +338,8 @@ private:
         return Read_Text(name, Block_.U32(field), Block_.U32(length_field));
     }
     Image_Text MQTT_String(const QString& name, qsizetype field);
-    std::uint32_t Array_Room(const QString& name, std::uint32_t count, std::uint32_t pointer, int entry_size);
+    std::uint32_t Array_Room(const QString& array, const QString& count_name, std::uint32_t count,
+                             std::uint32_t pointer, int entry_size);
     void Expect(const QString& name, std::uint32_t value, std::uint32_t expected) {
         if (value != expected) {
             Problem(name, QStringLiteral("%1, expected %2.").arg(value).arg(expected));
@@ -363,7 +364,8 @@ private:
     Byte_View Block_;
     QStringList& Problems_;
     std::vector<qsizetype> Next_Zero_;
-    QHash<qsizetype, QString> Text_Ends_; // the 0 byte ending each non-empty text read, and who read it
+    QHash<qsizetype, QString> Text_Ends_;       // the 0 byte ending each non-empty text read, and who read it
+    qsizetype Text_Budget_ = 2 * Block_.Size(); // text bytes still to be shown
 };
 
 Image_Text Block_Decoder::Read_Text(const QString& name, std::uint32_t pointer,
@@ -385,14 +387,22 @@ Image_Text Block_Decoder::Read_Text(const QString& name, std::uint32_t pointer,
         return text;
     }
     if (end > *start) {
-        // Every text has its own bytes; two pointers into one text would show its bytes twice.
+        // Every text has bytes of its own: texts that share bytes mean a damaged block.
         const auto earlier = Text_Ends_.constFind(end);
         if (earlier != Text_Ends_.constEnd()) {
             Problem(name,
                     QStringLiteral("the text at %1 overlaps the text of %2.").arg(Hex(pointer), *earlier));
+        } else {
+            Text_Ends_.insert(end, name);
+        }
+        // A damaged block may point many times into one long text; what is shown stays within a bound.
+        if (end - *start > Text_Budget_) {
+            Problem(name, QStringLiteral("the text at %1 is not shown: the texts read before it already "
+                                         "fill twice the block.")
+                              .arg(Hex(pointer)));
             return text;
         }
-        Text_Ends_.insert(end, name);
+        Text_Budget_ -= end - *start;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     text.Text = decoder.decode(Block_.Mid(*start, end - *start));
@@ -429,27 +439,28 @@ Image_Text Block_Decoder::MQTT_String(const QString& name, qsizetype field) {
     return Read_Text(name, pointer, length);
 }
 
-std::uint32_t Block_Decoder::Array_Room(const QString& name, std::uint32_t count, std::uint32_t pointer,
-                                        int entry_size) {
+// How many entries of an array lie inside the block: the count, or fewer when the array is not inside.
+std::uint32_t Block_Decoder::Array_Room(const QString& array, const QString& count_name, std::uint32_t count,
+                                        std::uint32_t pointer, int entry_size) {
     if (count == 0) {
         return 0;
     }
     const std::optional<qsizetype> start = Offset_Of(pointer);
     if (!start) {
-        Problem(name, QStringLiteral("pointer %1 to %2 entries lies outside the block (%3).")
-                          .arg(Hex(pointer))
-                          .arg(count)
-                          .arg(Block_Range()));
+        Problem(array,
+                QStringLiteral("pointer %1 lies outside the block (%2); none of its entries (%3 %4) decodes.")
+                    .arg(Hex(pointer), Block_Range(), count_name)
+                    .arg(count));
         return 0;
     }
     const qsizetype room = (Block_.Size() - *start) / entry_size;
     if (count > room) {
-        Problem(name, QStringLiteral("%1 entries of %2 bytes from %3 would run past the end of the block; "
-                                     "it has room for %4.")
-                          .arg(count)
-                          .arg(entry_size)
-                          .arg(Hex(pointer))
-                          .arg(room));
+        Problem(count_name, QStringLiteral("%1 would run past the end of the block: %2 at %3 has room for %4 "
+                                           "entries of %5 bytes.")
+                                .arg(count)
+                                .arg(array, Hex(pointer))
+                                .arg(room)
+                                .arg(entry_size));
         return static_cast<std::uint32_t>(room);
     }
     return count;
@@ -507,12 +518,15 @@ MQTT_Block_Fields Block_Decoder::Decode() {
 
     // Subscribe topics: entry i of the filter, QoS and subscribe arrays. Each array is decoded as far as
     // it lies inside the block; the counts are never trusted further.
-    const std::uint32_t filters = Array_Room(QStringLiteral("Topic_Filter_Count"), f.Topic_Filter_Count,
-                                             f.Topic_Filters_Address, L::MQTT_String_Size);
-    const std::uint32_t qos =
-        Array_Room(QStringLiteral("Topic_Filter_Count"), f.Topic_Filter_Count, f.Topic_Filter_QoS_Address, 4);
-    const std::uint32_t data = Array_Room(QStringLiteral("Topic_Filter_Count"), f.Topic_Filter_Count,
-                                          f.Subscribe_Data_Address, L::Subscribe_Entry_Size);
+    const QString subscribe_count_name = QStringLiteral("Topic_Filter_Count");
+    const std::uint32_t filters =
+        Array_Room(QStringLiteral("Topic_Filters"), subscribe_count_name, f.Topic_Filter_Count,
+                   f.Topic_Filters_Address, L::MQTT_String_Size);
+    const std::uint32_t qos = Array_Room(QStringLiteral("Topic_Filter_QoS"), subscribe_count_name,
+                                         f.Topic_Filter_Count, f.Topic_Filter_QoS_Address, 4);
+    const std::uint32_t data =
+        Array_Room(QStringLiteral("Subscribe_Data"), subscribe_count_name, f.Topic_Filter_Count,
+                   f.Subscribe_Data_Address, L::Subscribe_Entry_Size);
     const std::uint32_t subscribe_count = std::max({filters, qos, data});
     f.Subscribe_Topics.resize(subscribe_count);
     for (std::uint32_t i = 0; i < subscribe_count; ++i) {
@@ -547,8 +561,8 @@ MQTT_Block_Fields Block_Decoder::Decode() {
     }
 
     const std::uint32_t publish_count =
-        Array_Room(QStringLiteral("Publish_Topic_Count"), f.Publish_Topic_Count, f.Publish_Data_Address,
-                   L::Publish_Entry_Size);
+        Array_Room(QStringLiteral("Publish_Data"), QStringLiteral("Publish_Topic_Count"),
+                   f.Publish_Topic_Count, f.Publish_Data_Address, L::Publish_Entry_Size);
     f.Publish_Topics.resize(publish_count);
     for (std::uint32_t i = 0; i < publish_count; ++i) {
         Publish_Topic_Fields& topic = f.Publish_Topics[i];
