@@ -67,6 +67,15 @@ Node List(const QString& name, std::vector<Node> items) {
     return Node{name, Node::Kind::List, {}, {}, std::move(items)};
 }
 
+// A vector of nodes moved in, not copied as an initializer list would.
+template <typename... More> std::vector<Node> Nodes(Node first, More... more) {
+    std::vector<Node> nodes;
+    nodes.reserve(1 + sizeof...(more));
+    nodes.push_back(std::move(first));
+    (nodes.push_back(std::move(more)), ...);
+    return nodes;
+}
+
 QJsonValue Json_Number(std::uint32_t value) {
     return QJsonValue(static_cast<qint64>(value));
 }
@@ -127,9 +136,9 @@ Node Absent(const QString& name) {
 
 std::vector<Node> Data_Type(const QString& code_name, std::uint32_t code) {
     const QString type = Data_Type_Name(code);
-    return {Number(code_name, code),
-            Leaf(QStringLiteral("Data_Type"), type.isEmpty() ? QJsonValue() : QJsonValue(type),
-                 type.isEmpty() ? QStringLiteral("unknown") : type)};
+    return Nodes(Number(code_name, code),
+                 Leaf(QStringLiteral("Data_Type"), type.isEmpty() ? QJsonValue() : QJsonValue(type),
+                      type.isEmpty() ? QStringLiteral("unknown") : type));
 }
 
 void Append(std::vector<Node>& to, std::vector<Node> more) {
@@ -148,52 +157,46 @@ Node Parameter_Bank_Node(const Parameter_Bank_Fields& f) {
             .arg(f.Checksum_Matches() ? QStringLiteral("matches") : QStringLiteral("DOES NOT MATCH"));
     return Group(
         QStringLiteral("Parameter_Bank"),
-        {
-            Number(QStringLiteral("NMEA2000_Bitrate"), f.NMEA2000_Bitrate, QStringLiteral("bit/s")),
-            Number(QStringLiteral("NMEA2000_Bitrate_2"), f.NMEA2000_Bitrate_2, QStringLiteral("bit/s")),
-            Address(QStringLiteral("Ethernet_IP"), f.Ethernet_IP),
-            Address(QStringLiteral("Ethernet_Mask"), f.Ethernet_Mask),
-            Address(QStringLiteral("Ethernet_Gateway"), f.Ethernet_Gateway),
-            Address(QStringLiteral("Ethernet_DNS"), f.Ethernet_DNS),
-            Number(QStringLiteral("Rec_Data_Size"), f.Rec_Data_Size, QStringLiteral("bytes")),
-            Number(QStringLiteral("Send_Data_Size"), f.Send_Data_Size, QStringLiteral("bytes")),
-            Number(QStringLiteral("Rec_Frame_Count"), f.Rec_Frame_Count),
-            Number(QStringLiteral("Send_Frame_Count"), f.Send_Frame_Count),
-            Hex_Number(QStringLiteral("NMEA2000_Options"), f.NMEA2000_Options),
-            Flag(QStringLiteral("Peer_To_Peer"), f.Peer_To_Peer()),
-            Hex_Number(QStringLiteral("Rec_Table_Address"), f.Rec_Table_Address),
-            Hex_Number(QStringLiteral("Send_Table_Address"), f.Send_Table_Address),
-            Hex_Number(QStringLiteral("MQTT_Block_Address"), f.MQTT_Block_Address),
-            Leaf(QStringLiteral("Checksum"),
-                 QJsonObject{{QStringLiteral("Stored"), Json_Number(f.Stored_Checksum)},
-                             {QStringLiteral("Computed"), Json_Number(f.Computed_Checksum)},
-                             {QStringLiteral("Matches"), f.Checksum_Matches()}},
-                 checksum),
-        });
+        Nodes(Number(QStringLiteral("NMEA2000_Bitrate"), f.NMEA2000_Bitrate, QStringLiteral("bit/s")),
+              Number(QStringLiteral("NMEA2000_Bitrate_2"), f.NMEA2000_Bitrate_2, QStringLiteral("bit/s")),
+              Address(QStringLiteral("Ethernet_IP"), f.Ethernet_IP),
+              Address(QStringLiteral("Ethernet_Mask"), f.Ethernet_Mask),
+              Address(QStringLiteral("Ethernet_Gateway"), f.Ethernet_Gateway),
+              Address(QStringLiteral("Ethernet_DNS"), f.Ethernet_DNS),
+              Number(QStringLiteral("Rec_Data_Size"), f.Rec_Data_Size, QStringLiteral("bytes")),
+              Number(QStringLiteral("Send_Data_Size"), f.Send_Data_Size, QStringLiteral("bytes")),
+              Number(QStringLiteral("Rec_Frame_Count"), f.Rec_Frame_Count),
+              Number(QStringLiteral("Send_Frame_Count"), f.Send_Frame_Count),
+              Hex_Number(QStringLiteral("NMEA2000_Options"), f.NMEA2000_Options),
+              Flag(QStringLiteral("Peer_To_Peer"), f.Peer_To_Peer()),
+              Hex_Number(QStringLiteral("Rec_Table_Address"), f.Rec_Table_Address),
+              Hex_Number(QStringLiteral("Send_Table_Address"), f.Send_Table_Address),
+              Hex_Number(QStringLiteral("MQTT_Block_Address"), f.MQTT_Block_Address),
+              Leaf(QStringLiteral("Checksum"),
+                   QJsonObject{{QStringLiteral("Stored"), Json_Number(f.Stored_Checksum)},
+                               {QStringLiteral("Computed"), Json_Number(f.Computed_Checksum)},
+                               {QStringLiteral("Matches"), f.Checksum_Matches()}},
+                   checksum)));
 }
 
 Node Frame_Entry_Node(const Frame_Entry_Fields& e, bool send) {
-    std::vector<Node> fields{
-        Number(QStringLiteral("Index"), static_cast<std::uint32_t>(e.Index)),
-        Hex_Number(QStringLiteral("Frame_ID"), e.Frame_ID),
-    };
+    std::vector<Node> fields = Nodes(Number(QStringLiteral("Index"), static_cast<std::uint32_t>(e.Index)),
+                                     Hex_Number(QStringLiteral("Frame_ID"), e.Frame_ID));
     if (send) {
         fields.push_back(Number(QStringLiteral("Priority"), e.Priority));
     }
-    Append(fields, {
-                       Number(QStringLiteral("PGN"), e.PGN),
-                       Number(QStringLiteral("Source_Address"), e.Source_Address),
-                       Hex_Number(QStringLiteral("Frame_Flags"), e.Frame_Flags, 2),
-                       Leaf(QStringLiteral("Flags"), QJsonArray::fromStringList(e.Flag_Names),
-                            e.Flag_Names.isEmpty() ? QStringLiteral("none")
-                                                   : e.Flag_Names.join(QStringLiteral(", "))),
-                       Number(QStringLiteral("Data_Offset"), e.Data_Offset),
-                       Number(QStringLiteral("Data_Start"), e.Data_Start),
-                       Number(QStringLiteral("Data_Length"), e.Data_Length, QStringLiteral("bytes")),
-                       Timer(QStringLiteral("Send_Timer"), e.Send_Timer),
-                       Timer(QStringLiteral("Rec_Timeout"), e.Rec_Timeout),
-                       Number(QStringLiteral("Multi_Frame"), e.Multi_Frame),
-                   });
+    Append(fields, Nodes(Number(QStringLiteral("PGN"), e.PGN),
+                         Number(QStringLiteral("Source_Address"), e.Source_Address),
+                         Hex_Number(QStringLiteral("Frame_Flags"), e.Frame_Flags, 2),
+                         Leaf(QStringLiteral("Flags"), QJsonArray::fromStringList(e.Flag_Names),
+                              e.Flag_Names.isEmpty() ? QStringLiteral("none")
+                                                     : e.Flag_Names.join(QStringLiteral(", "))),
+                         Number(QStringLiteral("Data_Offset"), e.Data_Offset),
+                         Number(QStringLiteral("Data_Start"), e.Data_Start),
+                         Number(QStringLiteral("Data_Length"), e.Data_Length, QStringLiteral("bytes")),
+                         Timer(QStringLiteral("Send_Timer"), e.Send_Timer),
+                         Timer(QStringLiteral("Rec_Timeout"), e.Rec_Timeout),
+                         Number(QStringLiteral("Multi_Frame"), e.Multi_Frame)));
     return Group(QStringLiteral("%1 entry %2")
                      .arg(send ? QStringLiteral("Send") : QStringLiteral("Receive"))
                      .arg(e.Index),
@@ -201,23 +204,20 @@ Node Frame_Entry_Node(const Frame_Entry_Fields& e, bool send) {
 }
 
 Node Subscribe_Node(const Subscribe_Topic_Fields& t) {
-    std::vector<Node> fields{
-        Number(QStringLiteral("Index"), static_cast<std::uint32_t>(t.Index)),
-        t.Topic ? Text(QStringLiteral("Topic"), *t.Topic) : Absent(QStringLiteral("Topic")),
-        t.QoS ? Number(QStringLiteral("QoS"), *t.QoS) : Absent(QStringLiteral("QoS")),
-    };
+    std::vector<Node> fields =
+        Nodes(Number(QStringLiteral("Index"), static_cast<std::uint32_t>(t.Index)),
+              t.Topic ? Text(QStringLiteral("Topic"), *t.Topic) : Absent(QStringLiteral("Topic")),
+              t.QoS ? Number(QStringLiteral("QoS"), *t.QoS) : Absent(QStringLiteral("QoS")));
     if (t.Data) {
         const Subscribe_Data_Fields& d = *t.Data;
-        Append(fields, {Number(QStringLiteral("Position"), d.Position),
-                        Number(QStringLiteral("Length"), d.Length, QStringLiteral("bytes"))});
+        Append(fields, Nodes(Number(QStringLiteral("Position"), d.Position),
+                             Number(QStringLiteral("Length"), d.Length, QStringLiteral("bytes"))));
         Append(fields, Data_Type(QStringLiteral("Type_SubData"), d.Type_SubData));
-        Append(fields, {
-                           Text(QStringLiteral("Input_Template"), d.Input_Template),
-                           Text(QStringLiteral("Output_Template"), d.Output_Template),
-                           Number(QStringLiteral("IP_Address"), d.IP_Address),
-                           Number(QStringLiteral("Port"), d.Port),
-                           Number(QStringLiteral("Proto"), d.Proto),
-                       });
+        Append(fields,
+               Nodes(Text(QStringLiteral("Input_Template"), d.Input_Template),
+                     Text(QStringLiteral("Output_Template"), d.Output_Template),
+                     Number(QStringLiteral("IP_Address"), d.IP_Address),
+                     Number(QStringLiteral("Port"), d.Port), Number(QStringLiteral("Proto"), d.Proto)));
     } else {
         fields.push_back(Absent(QStringLiteral("Subscribe_Data")));
     }
@@ -225,22 +225,17 @@ Node Subscribe_Node(const Subscribe_Topic_Fields& t) {
 }
 
 Node Publish_Node(const Publish_Topic_Fields& t) {
-    std::vector<Node> fields{
-        Number(QStringLiteral("Index"), static_cast<std::uint32_t>(t.Index)),
-        Text(QStringLiteral("Description"), t.Description),
-        Text(QStringLiteral("Topic"), t.Topic),
-        Number(QStringLiteral("Retained"), t.Retained),
-        Number(QStringLiteral("QoS"), t.QoS),
-        Number(QStringLiteral("Position"), t.Position),
-        Number(QStringLiteral("Length"), t.Length, QStringLiteral("bytes")),
-    };
+    std::vector<Node> fields =
+        Nodes(Number(QStringLiteral("Index"), static_cast<std::uint32_t>(t.Index)),
+              Text(QStringLiteral("Description"), t.Description), Text(QStringLiteral("Topic"), t.Topic),
+              Number(QStringLiteral("Retained"), t.Retained), Number(QStringLiteral("QoS"), t.QoS),
+              Number(QStringLiteral("Position"), t.Position),
+              Number(QStringLiteral("Length"), t.Length, QStringLiteral("bytes")));
     Append(fields, Data_Type(QStringLiteral("Type_Data"), t.Type_Data));
-    Append(fields, {
-                       Text(QStringLiteral("Input_Template"), t.Input_Template),
-                       Text(QStringLiteral("Output_Template"), t.Output_Template),
-                       Number(QStringLiteral("Source_IP_Address"), t.Source_IP_Address),
-                       Number(QStringLiteral("Options"), t.Options),
-                   });
+    Append(fields, Nodes(Text(QStringLiteral("Input_Template"), t.Input_Template),
+                         Text(QStringLiteral("Output_Template"), t.Output_Template),
+                         Number(QStringLiteral("Source_IP_Address"), t.Source_IP_Address),
+                         Number(QStringLiteral("Options"), t.Options)));
     return Group(QStringLiteral("Publish topic %1").arg(t.Index), std::move(fields));
 }
 
@@ -255,46 +250,42 @@ Node MQTT_Block_Node(const MQTT_Block_Fields& f) {
     }
     return Group(
         QStringLiteral("MQTT_Block"),
-        {
-            Number(QStringLiteral("Block_Length"), f.Block_Length, QStringLiteral("bytes")),
-            Number(QStringLiteral("Mode"), f.Mode),
-            Number(QStringLiteral("Time_Poll"), f.Time_Poll),
-            Text(QStringLiteral("Server_Address"), f.Server_Address),
-            Number(QStringLiteral("Server_Port"), f.Server_Port),
-            Struct_ID(QStringLiteral("Connect_Struct_ID"), f.Connect_Struct_ID),
-            Number(QStringLiteral("Connect_Struct_Version"), f.Connect_Struct_Version),
-            Number(QStringLiteral("MQTT_Version"), f.MQTT_Version),
-            Text(QStringLiteral("Client_ID"), f.Client_ID),
-            Number(QStringLiteral("Keep_Alive_Interval"), f.Keep_Alive_Interval, QStringLiteral("s")),
-            Number(QStringLiteral("Clean_Session"), f.Clean_Session),
-            Number(QStringLiteral("Will_Flag"), f.Will_Flag),
-            Struct_ID(QStringLiteral("Will_Struct_ID"), f.Will_Struct_ID),
-            Number(QStringLiteral("Will_Struct_Version"), f.Will_Struct_Version),
-            Text(QStringLiteral("Will_Topic_Name"), f.Will_Topic_Name),
-            Text(QStringLiteral("Will_Message"), f.Will_Message),
-            Number(QStringLiteral("Will_Retained"), f.Will_Retained),
-            Number(QStringLiteral("Will_QoS"), f.Will_QoS),
-            Text(QStringLiteral("Username"), f.Username),
-            Text(QStringLiteral("Password"), f.Password),
-            Number(QStringLiteral("Topic_Filter_Count"), f.Topic_Filter_Count),
-            Hex_Number(QStringLiteral("Topic_Filters_Address"), f.Topic_Filters_Address),
-            Hex_Number(QStringLiteral("Topic_Filter_QoS_Address"), f.Topic_Filter_QoS_Address),
-            Hex_Number(QStringLiteral("Subscribe_Data_Address"), f.Subscribe_Data_Address),
-            Number(QStringLiteral("Publish_Topic_Count"), f.Publish_Topic_Count),
-            Hex_Number(QStringLiteral("Publish_Data_Address"), f.Publish_Data_Address),
-            Number(QStringLiteral("TLS_Flag"), f.TLS_Flag),
-            Number(QStringLiteral("TLS_Server_Authentication"), f.TLS_Server_Authentication),
-            Text(QStringLiteral("TLS_Server_Cert"), f.TLS_Server_Cert),
-            Number(QStringLiteral("TLS_Client_Authentication"), f.TLS_Client_Authentication),
-            Text(QStringLiteral("TLS_Client_Cert"), f.TLS_Client_Cert),
-            Text(QStringLiteral("TLS_Client_Key"), f.TLS_Client_Key),
-            Number(QStringLiteral("TLS_Client_Key_Password"), f.TLS_Client_Key_Password),
-            Text(QStringLiteral("TLS_Client_Key_Pass"), f.TLS_Client_Key_Pass),
-            Text(QStringLiteral("NTP_Server_Address"), f.NTP_Server_Address),
-            Number(QStringLiteral("NTP_Server_Poll"), f.NTP_Server_Poll),
-            List(QStringLiteral("Subscribe_Topics"), std::move(subscribe)),
-            List(QStringLiteral("Publish_Topics"), std::move(publish)),
-        });
+        Nodes(Number(QStringLiteral("Block_Length"), f.Block_Length, QStringLiteral("bytes")),
+              Number(QStringLiteral("Mode"), f.Mode), Number(QStringLiteral("Time_Poll"), f.Time_Poll),
+              Text(QStringLiteral("Server_Address"), f.Server_Address),
+              Number(QStringLiteral("Server_Port"), f.Server_Port),
+              Struct_ID(QStringLiteral("Connect_Struct_ID"), f.Connect_Struct_ID),
+              Number(QStringLiteral("Connect_Struct_Version"), f.Connect_Struct_Version),
+              Number(QStringLiteral("MQTT_Version"), f.MQTT_Version),
+              Text(QStringLiteral("Client_ID"), f.Client_ID),
+              Number(QStringLiteral("Keep_Alive_Interval"), f.Keep_Alive_Interval, QStringLiteral("s")),
+              Number(QStringLiteral("Clean_Session"), f.Clean_Session),
+              Number(QStringLiteral("Will_Flag"), f.Will_Flag),
+              Struct_ID(QStringLiteral("Will_Struct_ID"), f.Will_Struct_ID),
+              Number(QStringLiteral("Will_Struct_Version"), f.Will_Struct_Version),
+              Text(QStringLiteral("Will_Topic_Name"), f.Will_Topic_Name),
+              Text(QStringLiteral("Will_Message"), f.Will_Message),
+              Number(QStringLiteral("Will_Retained"), f.Will_Retained),
+              Number(QStringLiteral("Will_QoS"), f.Will_QoS), Text(QStringLiteral("Username"), f.Username),
+              Text(QStringLiteral("Password"), f.Password),
+              Number(QStringLiteral("Topic_Filter_Count"), f.Topic_Filter_Count),
+              Hex_Number(QStringLiteral("Topic_Filters_Address"), f.Topic_Filters_Address),
+              Hex_Number(QStringLiteral("Topic_Filter_QoS_Address"), f.Topic_Filter_QoS_Address),
+              Hex_Number(QStringLiteral("Subscribe_Data_Address"), f.Subscribe_Data_Address),
+              Number(QStringLiteral("Publish_Topic_Count"), f.Publish_Topic_Count),
+              Hex_Number(QStringLiteral("Publish_Data_Address"), f.Publish_Data_Address),
+              Number(QStringLiteral("TLS_Flag"), f.TLS_Flag),
+              Number(QStringLiteral("TLS_Server_Authentication"), f.TLS_Server_Authentication),
+              Text(QStringLiteral("TLS_Server_Cert"), f.TLS_Server_Cert),
+              Number(QStringLiteral("TLS_Client_Authentication"), f.TLS_Client_Authentication),
+              Text(QStringLiteral("TLS_Client_Cert"), f.TLS_Client_Cert),
+              Text(QStringLiteral("TLS_Client_Key"), f.TLS_Client_Key),
+              Number(QStringLiteral("TLS_Client_Key_Password"), f.TLS_Client_Key_Password),
+              Text(QStringLiteral("TLS_Client_Key_Pass"), f.TLS_Client_Key_Pass),
+              Text(QStringLiteral("NTP_Server_Address"), f.NTP_Server_Address),
+              Number(QStringLiteral("NTP_Server_Poll"), f.NTP_Server_Poll),
+              List(QStringLiteral("Subscribe_Topics"), std::move(subscribe)),
+              List(QStringLiteral("Publish_Topics"), std::move(publish))));
 }
 
 Node Table_Bank_Node(const Table_Bank_Fields& f) {
@@ -307,8 +298,8 @@ Node Table_Bank_Node(const Table_Bank_Fields& f) {
         send.push_back(Frame_Entry_Node(entry, true));
     }
     return Group(QStringLiteral("Table_Bank"),
-                 {List(QStringLiteral("Receive_Entries"), std::move(receive)),
-                  List(QStringLiteral("Send_Entries"), std::move(send)), MQTT_Block_Node(f.MQTT_Block)});
+                 Nodes(List(QStringLiteral("Receive_Entries"), std::move(receive)),
+                       List(QStringLiteral("Send_Entries"), std::move(send)), MQTT_Block_Node(f.MQTT_Block)));
 }
 
 Node Inspection_Node(const Image_Inspection& inspection) {
@@ -318,11 +309,10 @@ Node Inspection_Node(const Image_Inspection& inspection) {
     } else if (inspection.Kind() == Image_Kind::Table_Bank) {
         kind = QStringLiteral("table bank");
     }
-    std::vector<Node> fields{
-        Leaf(QStringLiteral("Image"), kind, kind),
-        Leaf(QStringLiteral("File_Size"), static_cast<qint64>(inspection.File_Size()),
-             QStringLiteral("%1 bytes").arg(inspection.File_Size())),
-    };
+    std::vector<Node> fields =
+        Nodes(Leaf(QStringLiteral("Image"), kind, kind),
+              Leaf(QStringLiteral("File_Size"), static_cast<qint64>(inspection.File_Size()),
+                   QStringLiteral("%1 bytes").arg(inspection.File_Size())));
     if (const Parameter_Bank_Fields* bank = inspection.Parameter_Bank()) {
         fields.push_back(Parameter_Bank_Node(*bank));
     }
