@@ -488,21 +488,23 @@ TEST(Image_Inspector, Random_And_Damaged_Images_Decode_Without_Fault) {
     };
     const QByteArray parameters = test::Empty_Parameter_Bank();
     const QByteArray table = test::Sample_Table_Bank();
-    enum Damage {
-        One_Parameter_Byte,
-        Random_Parameter_Bank,
-        Table_Bytes,
-        Table_Bytes_And_Cut,
-        Random_Table_Bank
+    enum Damage { One_Parameter_Byte, Random_Parameter_Bank, Table_Bytes, Table_Bytes_And_Cut, Table_Words };
+    constexpr Damage plan[] = {
+        One_Parameter_Byte, One_Parameter_Byte,  One_Parameter_Byte,  Random_Parameter_Bank, Table_Bytes,
+        Table_Bytes,        Table_Bytes_And_Cut, Table_Bytes_And_Cut, Table_Words,           Table_Words};
+    struct Damaged {
+        QByteArray Image;
+        bool Must_Fail; // changed parameter banks fail their checksum, cut banks their last text, random
+                        // banks their identifiers
     };
-    // Mostly damaged valid images, some wholly random ones.
-    constexpr Damage plan[] = {One_Parameter_Byte,    One_Parameter_Byte,  One_Parameter_Byte,
-                               Random_Parameter_Bank, Table_Bytes,         Table_Bytes,
-                               Table_Bytes,           Table_Bytes_And_Cut, Table_Bytes_And_Cut,
-                               Random_Table_Bank};
+    std::vector<Damaged> images;
+    // Wholly random table banks; each is slow to decode, since all 1024 of its frame entries are in use.
+    for (const qsizetype size : {32942, 40000, 524288}) {
+        images.push_back({random_bytes(size), true});
+    }
     for (int round = 0; round < 300; ++round) {
-        const Damage damage = plan[round % std::size(plan)];
         QByteArray image;
+        const Damage damage = plan[round % std::size(plan)];
         switch (damage) {
         case One_Parameter_Byte:
             image = parameters;
@@ -523,10 +525,25 @@ TEST(Image_Inspector, Random_And_Damaged_Images_Decode_Without_Fault) {
                 image.truncate(image.size() - 1 - below(image.size() - 1));
             }
             break;
-        case Random_Table_Bank:
-            image = random_bytes(32942 + below(2000));
+        case Table_Words: {
+            // Numbers written over the block: often pointers into it, small counts or 0.
+            image = table;
+            const qsizetype length = image.size() - Test_Table_Bank::Block;
+            for (qsizetype changes = 1 + below(8); changes > 0; --changes) {
+                const qsizetype choice = below(4);
+                const std::uint32_t word = choice == 0   ? Test_Table_Bank::Address(below(length))
+                                           : choice == 1 ? static_cast<std::uint32_t>(below(9))
+                                           : choice == 2 ? 0u
+                                                         : static_cast<std::uint32_t>(random());
+                Put_U32(image, Test_Table_Bank::Block + below(length - 3), word);
+            }
             break;
         }
+        }
+        images.push_back({image, damage != Table_Bytes && damage != Table_Words && image != parameters});
+    }
+    for (std::size_t round = 0; round < images.size(); ++round) {
+        const QByteArray& image = images[round].Image;
         const Image_Inspection inspection = Inspect_Image(image);
         const QString text = inspection.Text();
         const QJsonObject json = Json_Round_Trip(inspection);
@@ -535,8 +552,7 @@ TEST(Image_Inspector, Random_And_Damaged_Images_Decode_Without_Fault) {
         EXPECT_TRUE(text.contains(u"Problems")) << round;
         if (image == parameters || image == table) {
             EXPECT_TRUE(inspection.Decodes_Fully()) << round << Problems_Of(inspection);
-        } else if (damage != Table_Bytes) {
-            // A changed parameter bank fails its checksum; random bytes and cut banks never pass.
+        } else if (images[round].Must_Fail) {
             EXPECT_FALSE(inspection.Decodes_Fully()) << round;
         }
     }
