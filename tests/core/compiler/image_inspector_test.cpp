@@ -445,7 +445,7 @@ TEST(Image_Inspector, Every_Truncation_Of_A_Table_Bank_Is_Reported) {
     }
 }
 
-TEST(Image_Inspector, Many_Pointers_Into_One_Long_Text_Show_It_Once) {
+TEST(Image_Inspector, Many_Pointers_Into_One_Long_Text_Stay_Bounded) {
     // A hostile block: the largest table bank, five thousand publish entries whose texts all point into
     // one long text. The overlaps are reported and the texts shown stay within twice the block.
     Test_Table_Bank bank;
