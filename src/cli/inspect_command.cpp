@@ -1,10 +1,81 @@
 #include "cli_output.h"
+#include "core/compiler/bank_layout.h"
+#include "core/compiler/image_inspector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 
 namespace quillan::cli {
 
-int Run_Inspect(const QStringList&) {
-    Print_Err(QStringLiteral("quillan-cli inspect: not built yet\n"));
-    return Exit_Failure;
+namespace {
+
+const QString Command = QStringLiteral("inspect");
+
+} // namespace
+
+// quillan-cli inspect FILE [--json]: decodes a parameter bank or a table bank. Exit status 0 when the
+// image decodes fully, 1 when it does not (or cannot be read), 2 for a usage error.
+int Run_Inspect(const QStringList& args) {
+    QString path;
+    bool json = false;
+    bool options_end = false;
+    for (const QString& arg : args) {
+        if (!options_end && arg == u"--json") {
+            json = true;
+        } else if (!options_end && arg == u"--") {
+            options_end = true;
+        } else if (!options_end && arg.startsWith(u'-') && arg.size() > 1) {
+            return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (path.isEmpty()) {
+            path = arg;
+        } else {
+            return Usage_Error(Command, QStringLiteral("more than one FILE: '%1' and '%2'").arg(path, arg));
+        }
+    }
+    if (path.isEmpty()) {
+        return Usage_Error(Command, QStringLiteral("missing FILE"));
+    }
+
+    const QString shown_path = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Print_Err(
+            QStringLiteral("quillan-cli inspect: cannot read %1: %2\n").arg(shown_path, file.errorString()));
+        return Exit_Failure;
+    }
+    // No image is larger than the device window: read one byte more to tell a larger file.
+    const QByteArray image = file.read(qint64{bank_layout::Table_Bank_Capacity} + 1);
+    if (file.error() != QFileDevice::NoError) {
+        Print_Err(
+            QStringLiteral("quillan-cli inspect: cannot read %1: %2\n").arg(shown_path, file.errorString()));
+        return Exit_Failure;
+    }
+    if (image.size() > bank_layout::Table_Bank_Capacity) {
+        Print_Err(
+            QStringLiteral("quillan-cli inspect: %1 is larger than %2 bytes, the largest image (a table "
+                           "bank that fills the device window); a parameter bank has %3 bytes.\n")
+                .arg(shown_path)
+                .arg(bank_layout::Table_Bank_Capacity)
+                .arg(bank_layout::Parameter_Bank_Size));
+        return Exit_Failure;
+    }
+
+    const Image_Inspection inspection = Inspect_Image(image);
+    if (json) {
+        QJsonObject document = inspection.Json();
+        document.insert(QStringLiteral("File"), shown_path);
+        Print_Out(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+    } else {
+        Print_Out(QStringLiteral("File: %1\n").arg(shown_path) + inspection.Text());
+    }
+    if (!inspection.Decodes_Fully()) {
+        Print_Err(QStringLiteral("quillan-cli inspect: %1 does not decode fully: %2 problem(s).\n")
+                      .arg(shown_path)
+                      .arg(inspection.Problems().size()));
+        return Exit_Failure;
+    }
+    return Exit_Success;
 }
 
 } // namespace quillan::cli
