@@ -1,18 +1,5 @@
-#include "core/shell/application_state.h"
-#include "gui/shell/application_windows.h"
-#include "gui/shell/main_window.h"
-#include "gui/shell/message_box.h"
-#include "gui/shell/quillan_application.h"
+#include "gui/shell/configurator_run.h"
 
 int main(int argc, char** argv) {
-    quillan::Quillan_Application app(argc, argv);
-    quillan::Qt_Message_Box messages;
-    app.Set_Message_Box(&messages);
-
-    quillan::Application_State state;
-    const quillan::Application_Windows windows =
-        quillan::Create_Application_Windows(state, messages, QCoreApplication::applicationDirPath());
-    windows.Main->show();
-    // Closing the main window writes the settings file and ends the loop.
-    return QApplication::exec();
+    return quillan::Run_Configurator(argc, argv, quillan::Run_Mode::Interactive);
 }

@@ -1,23 +1,12 @@
-#include "support/test_files.h"
+#include "support/cli_runner.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace quillan {
 namespace {
 
-struct Cli_Result {
-    int Exit_Code = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Cli_Result Run_Cli(const QStringList& args) {
-    QProcess process;
-    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using test::Cli_Result;
+using test::Run_Cli;
 
 TEST(Cli, Help_Version_And_Usage_Errors) {
     const Cli_Result help = Run_Cli({QStringLiteral("--help")});

@@ -1,9 +1,9 @@
 #include "core/compiler/project_fixture.h"
+#include "support/cli_runner.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,12 +17,8 @@ struct Cli_Result {
 };
 
 Cli_Result Run_Compile(const QStringList& args) {
-    QProcess process;
-    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"),
-                  QStringList{QStringLiteral("compile")} + args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const test::Cli_Result result = test::Run_Cli(QStringList{QStringLiteral("compile")} + args);
+    return {result.Exit_Code, QString::fromUtf8(result.Out), QString::fromUtf8(result.Err)};
 }
 
 TEST(Cli_Compile, Writes_Both_Banks_And_Prints_Their_Sizes) {

@@ -1,10 +1,10 @@
 #include "core/compiler/image_inspector_test_images.h"
+#include "support/cli_runner.h"
 #include "support/test_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,20 +12,10 @@
 namespace quillan {
 namespace {
 
-struct Cli_Result {
-    int Exit_Code = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
+using test::Cli_Result;
 
 Cli_Result Run_Inspect(const QStringList& args, const QString& working_dir = {}) {
-    QProcess process;
-    process.setWorkingDirectory(working_dir);
-    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"),
-                  QStringList{QStringLiteral("inspect")} + args);
-    process.waitForFinished(60000);
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return test::Run_Cli(QStringList{QStringLiteral("inspect")} + args, working_dir);
 }
 
 class Inspect_Command : public testing::Test {

@@ -1,24 +1,14 @@
+#include "support/cli_runner.h"
 #include "support/test_files.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quillan {
 namespace {
 
-struct Texts_Result {
-    int Exit_Code = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Texts_Result Run_Texts(const QStringList& args) {
-    QProcess process;
-    process.start(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"),
-                  QStringList{QStringLiteral("texts")} + args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+test::Cli_Result Run_Texts(const QStringList& args) {
+    return test::Run_Cli(QStringList{QStringLiteral("texts")} + args);
 }
 
 class Texts_Command : public testing::Test {
@@ -34,7 +24,7 @@ protected:
         test::Write_Test_File(Dir_.filePath(QStringLiteral("Italiano.lng")), bytes);
     }
 
-    QStringList Lines(const Texts_Result& result) const {
+    QStringList Lines(const test::Cli_Result& result) const {
         EXPECT_EQ(result.Exit_Code, 0) << result.Err.toStdString();
         EXPECT_TRUE(result.Out.endsWith('\n'));
         return QString::fromUtf8(result.Out).split(u'\n', Qt::SkipEmptyParts);
@@ -74,7 +64,7 @@ TEST_F(Texts_Command, Usage_Errors) {
         {QStringLiteral("Italiano")},
     };
     for (const QStringList& args : cases) {
-        const Texts_Result result = Run_Texts(args);
+        const test::Cli_Result result = Run_Texts(args);
         EXPECT_EQ(result.Exit_Code, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(result.Out.isEmpty());
         EXPECT_TRUE(result.Err.startsWith("quillan-cli texts: ")) << result.Err.toStdString();

@@ -27,7 +27,7 @@ struct Compile_State {
 };
 
 QString Bin_Path(const QString& project_path) {
-    return QDir(project_path).filePath(QStringLiteral("bin"));
+    return QDir(project_path).filePath(Project_Bin_Folder_Name.toString());
 }
 
 QString Native(const QString& path) {
@@ -37,11 +37,11 @@ QString Native(const QString& path) {
 } // namespace
 
 QString Bank1_Path(const QString& project_path) {
-    return QDir(Bin_Path(project_path)).filePath(QStringLiteral("bank1.bin"));
+    return QDir(Bin_Path(project_path)).filePath(Bank1_File_Name.toString());
 }
 
 QString Bank2_Path(const QString& project_path) {
-    return QDir(Bin_Path(project_path)).filePath(QStringLiteral("bank2.bin"));
+    return QDir(Bin_Path(project_path)).filePath(Bank2_File_Name.toString());
 }
 
 Compiled_Banks Build_Banks(const QString& project_path) {

@@ -50,18 +50,18 @@ inline constexpr int Send_Table_Offset = 0x4000;
 inline constexpr int MQTT_Block_Offset = 0x8000;
 
 // Frame entry fields.
-inline constexpr int Entry_Frame_ID = 0;      // u32
-inline constexpr int Entry_Send_Timer = 4;    // u32
-inline constexpr int Entry_Rec_Timeout = 8;   // u32
-inline constexpr int Entry_Data_Offset = 12;  // u16
-inline constexpr int Entry_Data_Start = 14;   // u16
-inline constexpr int Entry_Data_Length = 16;  // u16
-inline constexpr int Entry_Fixed_18 = 18;     // u16, 0
-inline constexpr int Entry_Fixed_20 = 20;     // u32, 0xFFFFFFFF
-inline constexpr int Entry_Fixed_24 = 24;     // u32, 0
-inline constexpr int Entry_Multi_Frame = 28;  // u16
-inline constexpr int Entry_Frame_Flags = 30;  // u8
-inline constexpr int Entry_Fixed_31 = 31;     // u8, 0
+inline constexpr int Entry_Frame_ID = 0;     // u32
+inline constexpr int Entry_Send_Timer = 4;   // u32
+inline constexpr int Entry_Rec_Timeout = 8;  // u32
+inline constexpr int Entry_Data_Offset = 12; // u16
+inline constexpr int Entry_Data_Start = 14;  // u16
+inline constexpr int Entry_Data_Length = 16; // u16
+inline constexpr int Entry_Fixed_18 = 18;    // u16, 0
+inline constexpr int Entry_Fixed_20 = 20;    // u32, 0xFFFFFFFF
+inline constexpr int Entry_Fixed_24 = 24;    // u32, 0
+inline constexpr int Entry_Multi_Frame = 28; // u16
+inline constexpr int Entry_Frame_Flags = 30; // u8
+inline constexpr int Entry_Fixed_31 = 31;    // u8, 0
 
 // Frame_Flags bits.
 inline constexpr std::uint8_t Flag_Send = 0x01;
@@ -113,7 +113,7 @@ inline constexpr int MQTT_NTP_Server_Poll = 169;
 inline constexpr int MQTT_Empty_Text = 173;  // one 0 byte that every empty plain text points to
 inline constexpr int MQTT_Header_Size = 174; // the variable part starts here
 
-inline constexpr int MQTT_String_Size = 12;  // pointer, u32 length, pointer
+inline constexpr int MQTT_String_Size = 12; // pointer, u32 length, pointer
 inline constexpr int Subscribe_Entry_Size = 27;
 inline constexpr int Publish_Entry_Size = 49;
 

@@ -2,6 +2,7 @@
 
 // How the compiler finds and reads the files of a project folder.
 
+#include "core/projects/project_file_names.h"
 #include "core/xml/xml_document.h"
 
 #include <QString>
@@ -9,11 +10,6 @@
 #include <optional>
 
 namespace quillan {
-
-inline constexpr QStringView ParGen_File_Name = u"ParGen.xml";
-inline constexpr QStringView MQTT_Set_Topic_File_Name = u"MQTT_Set_Topic.xml";
-inline constexpr QStringView NMEA_Rec_Frames_File_Name = u"NMEA_Rec_Frames.xml";
-inline constexpr QStringView NMEA_Send_Frames_File_Name = u"NMEA_Send_Frames.xml";
 
 // Path of a file inside the project folder.
 QString Project_File_Path(const QString& project_path, QStringView file_name);

@@ -1,0 +1,19 @@
+#include "support/cli_runner.h"
+
+#include "support/test_files.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace quillan::test {
+
+Cli_Result Run_Cli(const QStringList& args, const QString& working_dir) {
+    QProcess process;
+    process.setWorkingDirectory(working_dir);
+    process.start(Test_Bin_Dir() + QStringLiteral("/quillan-cli"), args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << "quillan-cli did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "quillan-cli crashed";
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace quillan::test
