@@ -12,7 +12,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString Sleeper() { return test::Test_Bin_Dir() + QStringLiteral("/quillan_test_sleeper"); }
+QString Sleeper() {
+    return test::Test_Bin_Dir() + QStringLiteral("/quillan_test_sleeper");
+}
 
 bool Wait_For_File(const QString& path) {
     QDeadlineTimer deadline(30000);
