@@ -7,6 +7,7 @@
 #include "core/shell/start_up.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
+#include "gui/shell/header_pictures.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
 
@@ -41,12 +42,11 @@ int Step_Button_Top(int step) {
     return 68 + 44 * step;
 }
 
-QToolButton* Make_Picture_Button(QWidget* parent, QStringView name, int left,
-                                 QStyle::StandardPixmap picture) {
+QToolButton* Make_Picture_Button(QWidget* parent, QStringView name, int left, const QIcon& picture) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name.toString());
     button->setGeometry(left, 8, 50, 50);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(picture);
     button->setIconSize({32, 32});
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
@@ -127,9 +127,9 @@ void TFQuillanFirmWare::Lay_Out() {
     Btn_CAN_Send_Frame = step_button(u"Btn_CAN_Send_Frame", 5);
     Btn_CreateBin = step_button(u"Btn_CreateBin", 6);
 
-    Btn_Info = Make_Picture_Button(this, u"Btn_Info", 516, QStyle::SP_MessageBoxInformation);
-    Btn_Opz = Make_Picture_Button(this, u"Btn_Opz", 574, QStyle::SP_FileDialogDetailedView);
-    Btn_Close = Make_Picture_Button(this, u"Btn_Close", 632, QStyle::SP_DialogCloseButton);
+    Btn_Info = Make_Picture_Button(this, u"Btn_Info", 516, Info_Picture());
+    Btn_Opz = Make_Picture_Button(this, u"Btn_Opz", 574, Options_Picture());
+    Btn_Close = Make_Picture_Button(this, u"Btn_Close", 632, Close_Picture());
     for (QToolButton* button : {Btn_Info, Btn_Opz, Btn_Close}) {
         connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
     }
