@@ -1,6 +1,7 @@
 #include "core/shell/program_start.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <thread>
 
