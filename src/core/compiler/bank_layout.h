@@ -41,6 +41,11 @@ inline constexpr int Fixed_Eights = 0x1B4; // eight u8 of 8 each
 inline constexpr int Fixed_Eights_Count = 8;
 inline constexpr int Checksum_Range = Checksum; // bytes 0 to 2043 are summed
 
+// NMEA 2000 bit rates in bit/s, indexed by the bit-rate code 0 to 9.
+inline constexpr std::uint32_t NMEA2000_Bitrates[] = {10000,  20000,  50000,  62500,  100000,
+                                                      125000, 250000, 500000, 800000, 1000000};
+inline constexpr std::uint32_t Default_NMEA2000_Bitrate = 250000;
+
 // Table bank (bank2.bin): two frame tables, then the MQTT configuration block.
 inline constexpr int Table_Bank_Capacity = 0x80000; // the device window 0x80000 to 0xFFFFF
 inline constexpr int Frame_Entry_Count = 512;

@@ -1,6 +1,7 @@
 #include "core/compiler/image_inspector.h"
 
 #include "core/compiler/bank_layout.h"
+#include "core/compiler/parameter_block.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -71,24 +72,11 @@ constexpr Fixed_Region Parameter_Fixed_Regions[] = {
     {0x09C, 48}, {0x0D4, 224}, {0x1B4, 8},  {0x1BC, 976}, {0x594, 616},
 };
 
+// A parameter block as every compile starts it: its fixed regions hold what every image must hold.
 QByteArray Expected_Fixed_Parameter_Bytes() {
-    QByteArray bytes(L::Parameter_Bank_Size, '\0');
-    const auto put16 = [&bytes](int offset, std::uint16_t value) {
-        bytes[offset] = static_cast<char>(value & 0xFF);
-        bytes[offset + 1] = static_cast<char>(value >> 8);
-    };
-    put16(0x00C, 9600);
-    put16(0x034, 10000);
-    put16(0x036, 10001);
-    put16(0x038, 10001);
-    for (int offset = 0x1B4; offset < 0x1BC; ++offset) {
-        bytes[offset] = 8;
-    }
-    return bytes;
+    Parameter_Block reset;
+    return reset.Finish();
 }
-
-constexpr std::uint32_t Bit_Rates[] = {10000,  20000,  50000,  62500,  100000,
-                                       125000, 250000, 500000, 800000, 1000000};
 
 Parameter_Bank_Fields Decode_Parameter_Bank(const Byte_View& bank, QStringList& problems) {
     Parameter_Bank_Fields f;
@@ -119,7 +107,8 @@ Parameter_Bank_Fields Decode_Parameter_Bank(const Byte_View& bank, QStringList& 
                 .arg(f.Computed_Checksum)
                 .arg(Hex(f.Computed_Checksum)));
     }
-    if (std::find(std::begin(Bit_Rates), std::end(Bit_Rates), f.NMEA2000_Bitrate) == std::end(Bit_Rates)) {
+    if (std::find(std::begin(L::NMEA2000_Bitrates), std::end(L::NMEA2000_Bitrates), f.NMEA2000_Bitrate) ==
+        std::end(L::NMEA2000_Bitrates)) {
         problems.append(QStringLiteral("NMEA2000_Bitrate: %1 bit/s is not a bit rate of the bus.")
                             .arg(f.NMEA2000_Bitrate));
     }

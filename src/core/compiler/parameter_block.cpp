@@ -62,12 +62,10 @@ QByteArray Parameter_Block::Finish() {
 }
 
 std::uint32_t NMEA2000_Bitrate_Of_Code(std::int32_t code) {
-    static constexpr std::uint32_t rates[] = {10000,  20000,  50000,  62500,  100000,
-                                              125000, 250000, 500000, 800000, 1000000};
-    if (code < 0 || code >= static_cast<std::int32_t>(std::size(rates))) {
-        return 250000;
+    if (code < 0 || code >= static_cast<std::int32_t>(std::size(bl::NMEA2000_Bitrates))) {
+        return bl::Default_NMEA2000_Bitrate;
     }
-    return rates[code];
+    return bl::NMEA2000_Bitrates[code];
 }
 
 const QString* ParGen_Text(const Xml_Element& root, QStringView name) {
