@@ -2,6 +2,7 @@
 
 #include "core/localisation/english_texts.h"
 #include "core/tables/integer_text.h"
+#include "core/tables/text_trim.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,18 +74,8 @@ QString Decode_Lng_Bytes(const QByteArray& bytes) {
     return Decode_Windows_1252(bytes);
 }
 
-// Removes blanks and control characters (everything up to U+0020) at both ends; other white space, such
-// as a no-break space, is part of the text.
 QStringView Trim(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) {
-        ++begin;
-    }
-    while (end > begin && text[end - 1].unicode() <= 0x20) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
+    return Trim_Blanks_And_Controls(text);
 }
 
 constexpr char16_t Pilcrow = u'\u00B6';

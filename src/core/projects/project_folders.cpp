@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace quillan {
 
@@ -30,7 +31,10 @@ bool Is_Project_Folder_Name(const QString& name) {
     if (name.isEmpty() || name == u"." || name == u"..") {
         return false;
     }
-    return !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+    // Separators would reach outside PROJECTS; control characters are refused by Windows and cannot be
+    // kept in the settings file.
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 0x20; });
 }
 
 QString Project_Folder(const Application_State& state, const QString& name) {

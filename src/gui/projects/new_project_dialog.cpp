@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quillan {
 
@@ -49,6 +50,9 @@ void TFNew_Project::Set_Lang() {
 
 void TFNew_Project::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return; // restored from minimised: keep what the user has in the dialog
+    }
     E_New_Proj->clear();
     E_New_Proj->setFocus();
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quillan {
 
@@ -67,6 +68,9 @@ void TFOpenConf::Set_Lang() {
 
 void TFOpenConf::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return; // restored from minimised: keep what the user has in the dialog
+    }
     Load_Existing_Configuration();
     ListBox1->setFocus();
 }

@@ -40,6 +40,8 @@ TEST_F(Project_Folders, Create_Checks_The_Name_And_Makes_The_Project_Active) {
         {QStringLiteral("..\\x"), 105},
         {QStringLiteral("."), 105},
         {QStringLiteral(".."), 105},
+        {QStringLiteral("a\x01b"), 105}, // control characters
+        {QStringLiteral("tab\there"), 105},
         {State.Projects_Path + QStringLiteral("/../escape"), 105},
         {QStringLiteral("missing/parent"), 105},
     };

@@ -56,6 +56,8 @@ TEST(Check_IP_Address, Table_Of_Cases) {
     const Case cases[] = {
         {u"192.168.0.10", true, {u"192", u"168", u"0", u"10"}},
         {u"  192 . 168 .0 . 10  ", true, {u"192", u"168", u"0", u"10"}},
+        {u"\t192.168.0.10\r\n", true, {u"192", u"168", u"0", u"10"}}, // control characters trim too
+        {u"192.168.0.10\u00A0", false, {}},                           // a no-break space does not
         {u"0.0.0.0", true, {u"0", u"0", u"0", u"0"}},
         {u"$C0.168.0.1", true, {u"$C0", u"168", u"0", u"1"}},
         {u"192.168.0", false, {}},
