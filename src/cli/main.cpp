@@ -1,7 +1,7 @@
 // quillan-cli: the configurator's core from the command line.
 
 #include "cli_output.h"
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 
 #include <QCoreApplication>
 #include <exception>

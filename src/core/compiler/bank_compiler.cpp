@@ -1,12 +1,12 @@
 #include "core/compiler/bank_compiler.h"
 
+#include "core/base/file_write.h"
+#include "core/base/project_error.h"
 #include "core/compiler/bank_layout.h"
 #include "core/compiler/frame_tables.h"
 #include "core/compiler/mqtt_block.h"
 #include "core/compiler/parameter_block.h"
 #include "core/compiler/project_input.h"
-#include "core/shell/file_write.h"
-#include "core/shell/project_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "core/compiler/frame_tables.h"
 
+#include "core/base/project_error.h"
 #include "core/compiler/image_bytes.h"
 #include "core/compiler/parameter_block.h"
 #include "core/compiler/project_input.h"
-#include "core/shell/project_error.h"
 #include "core/tables/integer_text.h"
 
 #include <QDir>

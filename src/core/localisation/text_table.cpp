@@ -1,8 +1,8 @@
 #include "core/localisation/text_table.h"
 
+#include "core/base/text_trim.h"
 #include "core/localisation/english_texts.h"
 #include "core/tables/integer_text.h"
-#include "core/tables/text_trim.h"
 
 #include <QDir>
 #include <QFile>

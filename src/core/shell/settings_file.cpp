@@ -1,6 +1,6 @@
 #include "core/shell/settings_file.h"
 
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 
 #include <QDir>
 #include <QFile>

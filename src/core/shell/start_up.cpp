@@ -1,8 +1,8 @@
 #include "core/shell/start_up.h"
 
+#include "core/base/project_error.h"
 #include "core/projects/project_files.h"
 #include "core/projects/project_folders.h"
-#include "core/shell/project_error.h"
 #include "core/shell/settings_file.h"
 
 #include <QDir>

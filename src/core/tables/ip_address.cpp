@@ -1,7 +1,7 @@
 #include "core/tables/ip_address.h"
 
+#include "core/base/text_trim.h"
 #include "core/tables/integer_text.h"
-#include "core/tables/text_trim.h"
 
 namespace quillan {
 

@@ -1,7 +1,7 @@
 #include "core/xml/xml_document.h"
 
-#include "core/shell/file_write.h"
-#include "core/shell/project_error.h"
+#include "core/base/file_write.h"
+#include "core/base/project_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "gui/shell/main_window.h"
 
+#include "core/base/project_error.h"
 #include "core/projects/project_folders.h"
 #include "core/shell/application_state.h"
-#include "core/shell/project_error.h"
 #include "core/shell/settings_file.h"
 #include "core/shell/start_up.h"
 #include "gui/projects/new_project_dialog.h"

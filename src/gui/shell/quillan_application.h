@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 
 #include <QApplication>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 #include "core/xml/xml_document.h"
 #include "support/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 #include "gui/shell/quillan_application.h"
 #include "gui/shell/recording_message_box.h"
 

@@ -1,6 +1,6 @@
-#include "core/shell/file_write.h"
+#include "core/base/file_write.h"
 
-#include "core/shell/project_error.h"
+#include "core/base/project_error.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
-#include "core/shell/file_write.h"
-#include "core/shell/project_error.h"
+#include "core/base/file_write.h"
+#include "core/base/project_error.h"
 #include "support/test_files.h"
 
 #include <QBuffer>
