@@ -2,8 +2,8 @@
 // cost at most twice the parse.
 
 #include "core/compiler/bank_compiler.h"
-#include "core/compiler/project_fixture.h"
 #include "core/xml/xml_document.h"
+#include "support/project_fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

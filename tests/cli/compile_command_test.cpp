@@ -1,5 +1,5 @@
-#include "core/compiler/project_fixture.h"
 #include "support/cli_runner.h"
+#include "support/project_fixture.h"
 #include "support/test_files.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "core/compiler/image_inspector_test_images.h"
 #include "support/cli_runner.h"
+#include "support/image_inspector_test_images.h"
 #include "support/test_files.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "core/base/project_error.h"
 #include "core/compiler/bank_compiler.h"
-#include "core/compiler/project_fixture.h"
+#include "support/project_fixture.h"
 #include "support/test_files.h"
 
 #include <QDir>

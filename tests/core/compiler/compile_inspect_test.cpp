@@ -2,7 +2,7 @@
 // value the project set comes back where the gateway will look for it.
 #include "core/compiler/bank_compiler.h"
 #include "core/compiler/image_inspector.h"
-#include "project_fixture.h"
+#include "support/project_fixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/compiler/image_inspector.h"
-#include "core/compiler/image_inspector_test_images.h"
+#include "support/image_inspector_test_images.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #include "core/projects/project_folders.h"
-#include "gui/shell/gui_fixture.h"
+#include "support/gui_fixture.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "core/localisation/text_table.h"
 #include "core/projects/project_folders.h"
-#include "gui/shell/gui_fixture.h"
+#include "support/gui_fixture.h"
 
 #include <QApplication>
 #include <QFileInfo>

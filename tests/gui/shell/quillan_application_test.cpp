@@ -1,6 +1,6 @@
 #include "core/base/project_error.h"
 #include "gui/shell/quillan_application.h"
-#include "gui/shell/recording_message_box.h"
+#include "support/recording_message_box.h"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/application_windows.h"
 #include "gui/shell/main_window.h"
-#include "gui/shell/recording_message_box.h"
+#include "support/recording_message_box.h"
 #include "support/test_files.h"
 
 #include <QAbstractButton>
