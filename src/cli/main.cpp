@@ -22,6 +22,10 @@ const QString Help_Text = QStringLiteral(
     "        Compile a configuration project into PROJECT_DIR/bin/bank1.bin and bank2.bin.\n"
     "  inspect FILE [--json]\n"
     "        Decode a parameter bank (bank1.bin) or a table bank (bank2.bin).\n"
+    "  update PROJECT_DIR --ip ADDRESS [--item 0|1|2] [--read-back]\n"
+    "        Compile the project, check with ICMP echo that ADDRESS answers, write Ethernet_Update.xml\n"
+    "        beside this program and run the updater beside it, waiting for its end. Item 0 writes\n"
+    "        firmware and configuration (the default), 1 the firmware, 2 the configuration.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -52,6 +56,9 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"inspect") {
         return Run_Inspect(rest);
+    }
+    if (command == u"update") {
+        return Run_Update(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }

@@ -16,4 +16,7 @@ struct Cli_Result {
 // calling test.
 Cli_Result Run_Cli(const QStringList& args, const QString& working_dir = {});
 
+// The same for a copy of quillan-cli at program (a copy finds its own files beside itself).
+Cli_Result Run_Cli_At(const QString& program, const QStringList& args, const QString& working_dir = {});
+
 } // namespace quillan::test

@@ -3,6 +3,8 @@
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/main_window.h"
+#include "gui/update/update_device.h"
+#include "gui/update/update_dialog.h"
 
 namespace quillan {
 
@@ -13,6 +15,7 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     TFQuillanFirmWare* main = windows.Main.get();
     windows.New_Project = new TFNew_Project(state, messages, main);
     windows.Open_Conf = new TFOpenConf(state, main);
+    windows.Boot = new TFBoot(state, messages, main);
 
     main->Set_New_Project_Dialog(windows.New_Project);
     main->Set_Open_Conf_Dialog(windows.Open_Conf);
@@ -21,6 +24,10 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     TFOpenConf* open_conf = windows.Open_Conf;
     main->Add_Language_Window(new_project, [new_project] { new_project->Set_Lang(); });
     main->Add_Language_Window(open_conf, [open_conf] { open_conf->Set_Lang(); });
+    TFBoot* boot = windows.Boot;
+    main->Add_Language_Window(boot, [boot] { boot->Set_Lang(); });
+    main->Set_Step_Action(6,
+                          [&state, &messages, boot, main] { Update_Device(state, messages, *boot, main); });
     return windows;
 }
 

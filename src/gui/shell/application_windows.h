@@ -8,6 +8,7 @@ namespace quillan {
 struct Application_State;
 class Message_Box;
 class TFNew_Project;
+class TFBoot;
 class TFOpenConf;
 class TFQuillanFirmWare;
 
@@ -17,6 +18,7 @@ struct Application_Windows {
     std::unique_ptr<TFQuillanFirmWare> Main;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
+    TFBoot* Boot = nullptr;
 };
 
 // Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings

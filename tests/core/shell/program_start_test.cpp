@@ -45,6 +45,19 @@ TEST(Start_Program, Returns_At_The_Limit_And_Leaves_The_Program_Running) {
     EXPECT_TRUE(Wait_For_File(marker));  // and it went on to its end
 }
 
+TEST(Run_Program, Reports_The_Exit_Status_And_Why_A_Launch_Failed) {
+    QTemporaryDir dir;
+    System_Clock clock;
+    const Program_Run failed = Run_Program(
+        Sleeper(), QStringLiteral("0 \"%1\" 7").arg(dir.filePath(QStringLiteral("m"))), true, 60000ms, clock);
+    EXPECT_EQ(failed.Result, Program_Result::Ended);
+    EXPECT_EQ(failed.Exit_Status, 7);
+    const Program_Run missing =
+        Run_Program(dir.filePath(QStringLiteral("missing")), QString(), true, 60000ms, clock);
+    EXPECT_EQ(missing.Result, Program_Result::Not_Started);
+    EXPECT_FALSE(missing.Reason.isEmpty());
+}
+
 TEST(Start_Program, A_Program_That_Cannot_Start_Returns_At_Once) {
     QTemporaryDir dir;
     EXPECT_EQ(Start_Program(dir.filePath(QStringLiteral("missing.exe")), QString(), true, 60000ms),

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/shell/program_start.h"
+
+#include <QString>
+#include <chrono>
+
+namespace quillan {
+
+// What the end of an updater run means for the user: empty when the updater ended with status 0,
+// otherwise a sentence naming the program and what went wrong (it could not be started, it failed with
+// its status, or the time limit passed while it still runs).
+QString Updater_Problem(const QString& program, const Program_Run& run, std::chrono::milliseconds limit);
+
+} // namespace quillan

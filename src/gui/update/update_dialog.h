@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/base/clock.h"
+#include "core/shell/program_start.h"
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace quillan {
+
+struct Application_State;
+class Echo_Client;
+class Message_Box;
+
+// A clock whose sleep lets the windows process their messages, so that they keep painting while a
+// wait goes on.
+class Window_Clock final : public System_Clock {
+public:
+    void Sleep(std::chrono::milliseconds time) override;
+};
+
+// The update dialog: checks with ICMP echo that the gateway answers, writes the updater's parameter file
+// beside the executable and runs the updater. Created once at start and reused; the caller sets
+// Form_Type to 1 (update over Ethernet) before showing it.
+class TFBoot final : public QDialog {
+    Q_OBJECT
+public:
+    TFBoot(Application_State& state, Message_Box& messages, QWidget* parent = nullptr);
+    ~TFBoot() override;
+
+    // Stand-ins for the echo client, the clock and the program start; the dialog keeps using the given
+    // objects, which must outlive it.
+    void Set_Echo_Client(Echo_Client* echo);
+    void Set_Clock(Clock* clock);
+    void Set_Program_Starter(Program_Starter* starter);
+
+    void Set_Lang();
+    // Each showing: texts, the remembered address, operation and read-back choice, focus in E_IP1.
+    void FormShow();
+    // The reachability check of the address in the four edits; sets ping_res.
+    bool Send_Ping();
+    void Btn_UpdateClick();
+
+    // While the echo check or the updater runs: no second update starts and the dialog stays open.
+    bool Busy() const { return Busy_; }
+
+    int Form_Type = 1;
+    int ping_res = 0;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Busy_Guard;
+    QString Address_Text() const;
+    void Set_Status(const QString& text);
+    void Run_Updater();
+
+    Application_State& State_;
+    Message_Box& Messages_;
+    Window_Clock Window_Clock_;
+    std::unique_ptr<Echo_Client> System_Echo_;
+    System_Program_Starter System_Starter_;
+    Echo_Client* Echo_;
+    Clock* Clock_;
+    Program_Starter* Starter_;
+    bool Busy_ = false;
+
+    QWidget* P_Title;
+    QWidget* P_Address;
+    QWidget* P_Options;
+    QWidget* P_Buttons;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* L_IP_Address;
+    std::array<QLineEdit*, 4> E_IP;
+    QLabel* L_Update_Option;
+    QComboBox* CB_Update_Options;
+    QCheckBox* CB_Update_Option_Read_Back;
+    QLabel* L_Status;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_Update;
+};
+
+} // namespace quillan
