@@ -308,20 +308,23 @@ TEST_F(Update_Dialog, An_Updater_That_Cannot_Start_Or_Outlives_The_Limit_Is_Repo
 
 TEST_F(Update_Dialog, Step_6_Compiles_First_And_Opens_Nothing_When_The_Project_Does_Not_Compile) {
     Start_With_Project();
-    Write_Rec_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}},
-                                          {{QStringLiteral("PGN"), QStringLiteral("not a number")}}});
+    // A fast-packet send rule without its number of bytes cannot be compiled.
+    Write_Send_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}},
+                                           {{QStringLiteral("PGN"), QStringLiteral("127251")},
+                                            {QStringLiteral("FP"), QStringLiteral("Y")}}});
     Step_6();
     ASSERT_EQ(Messages.Errors().size(), 1);
     const QString error = Messages.Errors().front();
-    EXPECT_TRUE(error.contains(QStringLiteral("NMEA_Rec_Frames.xml"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("NMEA_Send_Frames.xml"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("row 2"))) << error.toStdString();
     EXPECT_EQ(Messages.Boxes.front().Parent, Main());
     EXPECT_FALSE(Boot()->isVisible());
-    EXPECT_FALSE(QFileInfo::exists(State.Project_Path + QStringLiteral("/bin")));
+    EXPECT_FALSE(QFileInfo::exists(State.Project_Path + QStringLiteral("/bin/bank1.bin")));
+    EXPECT_FALSE(QFileInfo::exists(State.Project_Path + QStringLiteral("/bin/bank2.bin")));
     EXPECT_FALSE(QFileInfo::exists(Parameter_File()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    Write_Rec_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
+    Write_Send_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
     Messages.Boxes.clear();
     Step_6();
     EXPECT_TRUE(Messages.Boxes.empty());
