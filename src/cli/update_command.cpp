@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace quillan::cli {
 
@@ -124,6 +125,8 @@ int Run_Update(const QStringList& args) {
     Print_Out(QStringLiteral("Running %1 and waiting for it to end (at most %2 seconds)\n")
                   .arg(Native(updater))
                   .arg(std::chrono::duration_cast<std::chrono::seconds>(Program_Wait_Limit).count()));
+    // What was printed comes before anything the updater writes to the same output.
+    std::fflush(stdout);
     const Program_Run run = Run_Program(updater, QString(), false, Program_Wait_Limit, clock);
     if (const QString problem = Updater_Problem(updater, run, Program_Wait_Limit); !problem.isEmpty()) {
         return Fail(problem);

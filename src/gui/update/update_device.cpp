@@ -10,14 +10,25 @@
 
 namespace quillan {
 
+namespace {
+
+// The busy cursor while the images are compiled and written.
+class Wait_Cursor {
+public:
+    Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
+    Wait_Cursor(const Wait_Cursor&) = delete;
+    Wait_Cursor& operator=(const Wait_Cursor&) = delete;
+};
+
+} // namespace
+
 void Update_Device(Application_State& state, Message_Box& messages, TFBoot& boot, QWidget* parent) {
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Wait_Cursor busy;
         const Compiled_Banks banks = Build_Banks(state.Project_Path);
         Save_Banks(state.Project_Path, banks);
-        QApplication::restoreOverrideCursor();
     } catch (const Project_Error& error) {
-        QApplication::restoreOverrideCursor();
         messages.Error(parent, error.Message());
         return;
     }
