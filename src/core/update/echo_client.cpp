@@ -66,9 +66,10 @@ struct System_Echo_Client::Impl {
     Clock& clock;
     HANDLE icmp = INVALID_HANDLE_VALUE;
     HANDLE event = nullptr;
-    // Large enough for one reply with all its data, as the service requires.
-    std::vector<unsigned char> reply = std::vector<unsigned char>(sizeof(ICMP_ECHO_REPLY) + Echo_Data_Size +
-                                                                  8 + sizeof(IO_STATUS_BLOCK) + 64);
+    // Large enough for one reply with all its data, as the service requires: the reply record, the data,
+    // 8 bytes for an ICMP error and room for the status block of an asynchronous request.
+    std::vector<unsigned char> reply =
+        std::vector<unsigned char>(sizeof(ICMP_ECHO_REPLY) + Echo_Data_Size + 8 + 64);
 };
 
 namespace {
