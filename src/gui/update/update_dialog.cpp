@@ -238,7 +238,8 @@ void TFBoot::Set_Status(const QString& text) {
 }
 
 bool TFBoot::Send_Ping() {
-    return quillan::Send_Ping(Address_Text(), *Echo_, *Clock_, ping_res);
+    Echo_Error_.clear();
+    return quillan::Send_Ping(Address_Text(), *Echo_, *Clock_, ping_res, &Echo_Error_);
 }
 
 void TFBoot::Btn_UpdateClick() {
@@ -253,7 +254,10 @@ void TFBoot::Btn_UpdateClick() {
         if (ping_res == 2) {
             Messages_.Warning(this, State_.Lang_Text[1036]); // "Device Not Found!"
         } else {
-            Messages_.Error(this, State_.Lang_Text[1037]); // "Error!!! Check the Ip Address"
+            // "Error!!! Check the Ip Address", and what the echo client found wrong.
+            Messages_.Error(this, Echo_Error_.isEmpty()
+                                      ? State_.Lang_Text[1037]
+                                      : State_.Lang_Text[1037] + QStringLiteral("\n\n") + Echo_Error_);
         }
         return;
     }

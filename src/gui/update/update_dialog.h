@@ -4,6 +4,7 @@
 #include "core/shell/program_start.h"
 
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <memory>
 
@@ -78,6 +79,7 @@ private:
     Clock* Clock_;
     Program_Starter* Starter_;
     bool Busy_ = false;
+    QString Echo_Error_; // what the echo client reported when the last check failed
 
     QWidget* P_Title;
     QWidget* P_Address;

@@ -238,7 +238,10 @@ TEST_F(Update_Dialog, No_Answer_Or_A_Bad_Address_Writes_And_Runs_Nothing) {
         Click(Control(Boot(), "Btn_Update"));
         ASSERT_EQ(Messages.Boxes.size(), 1u);
         EXPECT_EQ(Messages.Boxes.front().Box, c.Box);
-        EXPECT_EQ(Messages.Boxes.front().Text, English_Default_Text(c.Entry));
+        // An echo failure adds what the echo client found wrong after the text.
+        EXPECT_EQ(Messages.Boxes.front().Text,
+                  c.Entry == 1037 ? English_Default_Text(c.Entry) + QStringLiteral("\n\nscripted failure")
+                                  : English_Default_Text(c.Entry));
         EXPECT_EQ(Messages.Boxes.front().Parent, Boot());
         EXPECT_TRUE(Boot()->isVisible());
         Boot()->reject();
@@ -324,7 +327,18 @@ TEST_F(Update_Dialog, Step_6_Compiles_First_And_Opens_Nothing_When_The_Project_D
     EXPECT_FALSE(QFileInfo::exists(Parameter_File()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+    // Images that cannot be written stop the update as well: no stale image reaches the gateway.
     Write_Send_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
+    const QString bank2 = State.Project_Path + QStringLiteral("/bin/bank2.bin");
+    ASSERT_TRUE(QDir().mkpath(bank2));
+    Messages.Boxes.clear();
+    Step_6();
+    ASSERT_EQ(Messages.Errors().size(), 1);
+    EXPECT_TRUE(Messages.Errors().front().contains(QDir::toNativeSeparators(bank2)))
+        << Messages.Errors().front().toStdString();
+    EXPECT_FALSE(Boot()->isVisible());
+
+    ASSERT_TRUE(QDir(bank2).removeRecursively());
     Messages.Boxes.clear();
     Step_6();
     EXPECT_TRUE(Messages.Boxes.empty());
