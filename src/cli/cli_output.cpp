@@ -1,6 +1,8 @@
 #include "cli_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace quillan::cli {
 
@@ -19,6 +21,21 @@ void Print_Out(const QString& text) {
 
 void Print_Err(const QString& text) {
     Write(stderr, text);
+}
+
+int Finish_Output(int status) {
+    // Standard output is buffered when it is a file or a pipe: a full disk shows only at the flush.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        Print_Err(QStringLiteral("quillan-cli: cannot write to standard output: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
+        status = Exit_Failure;
+    }
+    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) {
+        status = Exit_Failure;
+    }
+    return status;
 }
 
 int Usage_Error(const QString& command, const QString& message) {
