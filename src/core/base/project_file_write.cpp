@@ -130,9 +130,9 @@ void Remove_Staged_Leftovers(const QString& target) {
                                          .arg(Random_Length)
                                          .arg(QRegularExpression::escape(Temporary_Suffix)));
     const QDir folder(info.absolutePath());
-    const QFileInfoList entries = folder.entryInfoList(
-        {info.fileName() + QStringLiteral(".*") + Temporary_Suffix},
-        QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        folder.entryInfoList({info.fileName() + QStringLiteral(".*") + Temporary_Suffix},
+                             QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         // A link is removed as a name; what it points to is never touched.
         if (pattern.match(entry.fileName()).hasMatch() && (entry.isSymLink() || !entry.isDir())) {

@@ -1,7 +1,7 @@
 #include "core/compiler/bank_compiler.h"
 
-#include "core/base/project_file_write.h"
 #include "core/base/project_error.h"
+#include "core/base/project_file_write.h"
 #include "core/compiler/bank_layout.h"
 #include "core/compiler/frame_tables.h"
 #include "core/compiler/mqtt_block.h"
@@ -92,18 +92,20 @@ void Save_Banks(const QString& project_path, const Compiled_Banks& banks) {
     const QString bin = Bin_Path(project_path);
     const QFileInfo bin_info(bin);
     if (bin_info.isSymLink()) {
-        throw Project_Error(QStringLiteral("Cannot write the device images into %1: it is a symbolic link, and "
-                                           "the images are written only inside the project. Remove the link.")
-                                .arg(Native(bin)));
+        throw Project_Error(
+            QStringLiteral("Cannot write the device images into %1: it is a symbolic link, and "
+                           "the images are written only inside the project. Remove the link.")
+                .arg(Native(bin)));
     }
     if (!bin_info.exists() && !QDir().mkdir(bin)) {
         throw Project_Error(
             QStringLiteral("Cannot create the folder %1 for the device images.").arg(Native(bin)));
     }
     if (!QFileInfo(bin).isDir()) {
-        throw Project_Error(QStringLiteral("Cannot create the folder %1 for the device images: a file of that "
-                                           "name is in the way.")
-                                .arg(Native(bin)));
+        throw Project_Error(
+            QStringLiteral("Cannot create the folder %1 for the device images: a file of that "
+                           "name is in the way.")
+                .arg(Native(bin)));
     }
     const QString bank1 = Bank1_Path(project_path);
     const QString bank2 = Bank2_Path(project_path);

@@ -56,8 +56,10 @@ struct Byte_Range {
     int Length;
 };
 inline constexpr Byte_Range Parameter_Fixed_Regions[] = {
-    {0x008, 4},  {Fixed_U32_00C, 4}, {0x010, 24}, {Fixed_Ports, 6},   {0x03A, 58},  {0x07C, 20},
-    {0x09C, 48}, {0x0D4, 224},       {Fixed_Eights, Fixed_Eights_Count}, {0x1BC, 976}, {0x594, 616},
+    {0x008, 4},       {Fixed_U32_00C, 4}, {0x010, 24},
+    {Fixed_Ports, 6}, {0x03A, 58},        {0x07C, 20},
+    {0x09C, 48},      {0x0D4, 224},       {Fixed_Eights, Fixed_Eights_Count},
+    {0x1BC, 976},     {0x594, 616},
 };
 
 // NMEA 2000 bit rates in bit/s, indexed by the bit-rate code 0 to 9.

@@ -38,11 +38,12 @@ struct Rule_Row {
         const std::int32_t value = Integer_Text(text, 0);
         const std::int64_t max = (std::int64_t{1} << bits) - 1;
         if (value < 0 || value > max) {
-            Throw_Row_Error(Path, {}, Number, name,
-                            QStringLiteral("is \"%1\", outside 0 to %2: it has %3 bits of the frame identifier")
-                                .arg(text)
-                                .arg(max)
-                                .arg(bits));
+            Throw_Row_Error(
+                Path, {}, Number, name,
+                QStringLiteral("is \"%1\", outside 0 to %2: it has %3 bits of the frame identifier")
+                    .arg(text)
+                    .arg(max)
+                    .arg(bits));
         }
         return static_cast<std::uint32_t>(value);
     }

@@ -308,11 +308,12 @@ MQTT_Block_Fields Block_Decoder::Decode() {
 
     // A compiled block ends with the last thing it holds; bytes after it were added to the image.
     if (Reached_ < Block_.Size()) {
-        Problems_.append(QStringLiteral("The table bank goes on for %1 bytes after the end of its MQTT block "
-                                        "(from %2 to %3), which nothing in the block reaches.")
-                             .arg(Block_.Size() - Reached_)
-                             .arg(Hex(L::MQTT_Block_Address + static_cast<std::uint32_t>(Reached_)),
-                                  Hex(L::MQTT_Block_Address + static_cast<std::uint32_t>(Block_.Size() - 1))));
+        Problems_.append(
+            QStringLiteral("The table bank goes on for %1 bytes after the end of its MQTT block "
+                           "(from %2 to %3), which nothing in the block reaches.")
+                .arg(Block_.Size() - Reached_)
+                .arg(Hex(L::MQTT_Block_Address + static_cast<std::uint32_t>(Reached_)),
+                     Hex(L::MQTT_Block_Address + static_cast<std::uint32_t>(Block_.Size() - 1))));
     }
     return f;
 }

@@ -89,9 +89,8 @@ void Read_Octets(const Xml_Element& root, Parameter_Block& block, int offset, QS
                  const std::array<std::int32_t, 4>& defaults, bool enabled = true) {
     for (int i = 0; i < 4; ++i) {
         const QString name = prefix.toString() + QString::number(i + 1);
-        const std::int32_t value =
-            enabled ? ParGen_Integer(root, name, defaults[static_cast<std::size_t>(i)])
-                    : std::int32_t{bl::Disabled_Address_Octet};
+        const std::int32_t value = enabled ? ParGen_Integer(root, name, defaults[static_cast<std::size_t>(i)])
+                                           : std::int32_t{bl::Disabled_Address_Octet};
         block.Set_U8(offset + i, static_cast<std::uint32_t>(value));
     }
 }

@@ -466,7 +466,8 @@ TEST(Image_Inspector, Bytes_After_The_End_Of_A_Table_Bank_Are_A_Problem) {
     const struct {
         const char* Name;
         QByteArray Appended;
-    } cases[] = {{"one zero byte", QByteArray(1, '\0')}, {"text", QByteArrayLiteral("garbage")},
+    } cases[] = {{"one zero byte", QByteArray(1, '\0')},
+                 {"text", QByteArrayLiteral("garbage")},
                  {"up to the full window", QByteArray(L::Table_Bank_Capacity - sample.size(), '\xFF')}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -475,11 +476,12 @@ TEST(Image_Inspector, Bytes_After_The_End_Of_A_Table_Bank_Are_A_Problem) {
         const auto hex = [](std::uint32_t value) {
             return QString::number(value, 16).toUpper().rightJustified(8, u'0');
         };
-        EXPECT_EQ(inspection.Problems(),
-                  QStringList{QStringLiteral("The table bank goes on for %1 bytes after the end of its MQTT "
-                                             "block (from 0x%2 to 0x%3), which nothing in the block reaches.")
-                                  .arg(c.Appended.size())
-                                  .arg(hex(end), hex(end + static_cast<std::uint32_t>(c.Appended.size()) - 1))});
+        EXPECT_EQ(
+            inspection.Problems(),
+            QStringList{QStringLiteral("The table bank goes on for %1 bytes after the end of its MQTT "
+                                       "block (from 0x%2 to 0x%3), which nothing in the block reaches.")
+                            .arg(c.Appended.size())
+                            .arg(hex(end), hex(end + static_cast<std::uint32_t>(c.Appended.size()) - 1))});
     }
 }
 
