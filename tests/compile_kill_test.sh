@@ -46,6 +46,19 @@ compile() {
     "$cli" compile "$project" >/dev/null
 }
 
+# Which image a bank in bin is: old, new, missing or other.
+state() {
+    if [[ ! -e $bin/$1.bin ]]; then
+        echo missing
+    elif cmp -s "$bin/$1.bin" "$work/old/$1.bin"; then
+        echo old
+    elif cmp -s "$bin/$1.bin" "$work/new/$1.bin"; then
+        echo new
+    else
+        echo "other ($(stat -c %s "$bin/$1.bin") bytes)"
+    fi
+}
+
 temporaries() {
     find "$bin" -mindepth 1 ! -name bank1.bin ! -name bank2.bin | wc -l
 }
@@ -82,7 +95,7 @@ for ((k = 0; k < kills; k++)); do
         new_pairs=$((new_pairs + 1))
     else
         mixed=$((mixed + 1))
-        echo "kill $k after ${delay_us} us: bin holds a mixed or damaged pair" >&2
+        echo "kill $k after ${delay_us} us: bin holds a mixed or damaged pair: bank1 $(state bank1), bank2 $(state bank2)" >&2
     fi
     if (($(temporaries) > 0)); then
         left_after_kill=$((left_after_kill + 1))

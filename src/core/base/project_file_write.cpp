@@ -11,6 +11,7 @@
 #include <system_error>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -110,17 +111,65 @@ void Staged_File::Write(const QByteArray& data) {
     }
 }
 
-void Staged_File::Replace() {
+void Staged_File::Close() {
+    if (!File_.isOpen()) {
+        return;
+    }
     File_.close();
     if (File_.error() != QFileDevice::NoError) {
         Throw_Write_Error(Target_, File_.errorString());
     }
+}
+
+void Staged_File::Rename() {
     std::error_code error;
     std::filesystem::rename(Filesystem_Path(Temporary_Path_), Filesystem_Path(Target_), error);
     if (error) {
         Throw_Write_Error(Target_, QString::fromStdString(error.message()));
     }
     Replaced_ = true;
+}
+
+void Staged_File::Replace() {
+    Close();
+    Rename();
+}
+
+namespace {
+
+// Holds the file at a path open for reading (without following a link or waiting on a pipe), so that
+// replacing its name does not release its data on the spot.
+class Held_File {
+public:
+    explicit Held_File([[maybe_unused]] const QString& path) {
+#if defined(Q_OS_UNIX)
+        Descriptor_ =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+#endif
+    }
+    ~Held_File() {
+#if defined(Q_OS_UNIX)
+        if (Descriptor_ >= 0) {
+            ::close(Descriptor_);
+        }
+#endif
+    }
+    Held_File(const Held_File&) = delete;
+    Held_File& operator=(const Held_File&) = delete;
+
+private:
+    int Descriptor_ = -1;
+};
+
+} // namespace
+
+void Staged_File::Replace_Together(Staged_File& first, Staged_File& second) {
+    first.Close();
+    second.Close();
+    const Held_File old_first(first.Target_);
+    const Held_File old_second(second.Target_);
+    first.Rename();
+    second.Rename();
 }
 
 void Remove_Staged_Leftovers(const QString& target) {

@@ -29,10 +29,19 @@ public:
     void Write(const QByteArray& data);
     // Puts the written file in place of the target.
     void Replace();
+    // Puts two written files in place of their targets by two renames that follow each other with
+    // nothing between them: both files are closed first, and the files they replace are held open until
+    // both renames are done, so that neither rename also has to release the old file's data.
+    static void Replace_Together(Staged_File& first, Staged_File& second);
 
     const QString& Temporary_Path() const noexcept { return Temporary_Path_; }
+    // Whether the file is in place of its target.
+    bool Replaced() const noexcept { return Replaced_; }
 
 private:
+    void Close();
+    void Rename();
+
     QString Target_;
     QString Temporary_Path_;
     QFile File_;

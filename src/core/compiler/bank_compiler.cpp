@@ -130,10 +130,12 @@ void Save_Banks(const QString& project_path, const Compiled_Banks& banks) {
     Staged_File new_bank2(bank2);
     new_bank1.Write(banks.Bank1);
     new_bank2.Write(banks.Bank2);
-    new_bank1.Replace();
     try {
-        new_bank2.Replace();
+        Staged_File::Replace_Together(new_bank1, new_bank2);
     } catch (const Project_Error& error) {
+        if (!new_bank1.Replaced()) {
+            throw; // the old pair is untouched
+        }
         QString outcome;
         try {
             if (old_bank1) {

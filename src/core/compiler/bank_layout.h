@@ -180,6 +180,13 @@ inline constexpr int MQTT_Empty_Text = 173;  // one 0 byte that every empty plai
 inline constexpr int MQTT_Header_Size = 174; // the variable part starts here
 static_assert(MQTT_Empty_Text + 1 == MQTT_Header_Size);
 
+// What the fixed header fields hold.
+inline constexpr char MQTT_Connect_Struct_ID_Value[4] = {'M', 'Q', 'T', 'C'};
+inline constexpr char MQTT_Will_Struct_ID_Value[4] = {'M', 'Q', 'T', 'W'};
+inline constexpr std::uint8_t MQTT_Protocol_Version = 4; // MQTT 3.1.1
+inline constexpr int MQTT_Struct_ID_Size = 4;
+inline constexpr int MQTT_QoS_Entry_Size = 4; // u32
+
 inline constexpr int MQTT_String_Size = 12; // pointer, u32 length, pointer
 inline constexpr int Subscribe_Entry_Size = 27;
 inline constexpr int Publish_Entry_Size = 49;

@@ -180,7 +180,7 @@ void Assign_Offsets(TMQTT& mqtt) {
         for (TMQTTString& filter : mqtt.Topic_Filters) {
             place.String(filter);
         }
-        mqtt.Topic_Filter_QoS_Add = place.Array(n, 4);
+        mqtt.Topic_Filter_QoS_Add = place.Array(n, bl::MQTT_QoS_Entry_Size);
         mqtt.Subscribe_Data_Add = place.Array(n, bl::Subscribe_Entry_Size);
         for (TMQTT_Subscribe_Data& data : mqtt.Subscribe_Data) {
             data.Input_Template_Add = place.Plain(data.Input_Template);
@@ -285,14 +285,14 @@ void Serialize_MQTT_Block(const TMQTT& mqtt, std::uint32_t base, QByteArray& ima
     out.At(bl::MQTT_Time_Poll).U32(mqtt.Time_Poll);
     w.At(bl::MQTT_Server_Address).Pointer(mqtt.Server_Address_Add);
     out.At(bl::MQTT_Server_Port).U16(mqtt.Server_Port);
-    out.At(bl::MQTT_Connect_Struct_ID).Bytes(connect.Struct_ID, 4);
+    out.At(bl::MQTT_Connect_Struct_ID).Bytes(connect.Struct_ID.data(), bl::MQTT_Struct_ID_Size);
     out.At(bl::MQTT_Connect_Struct_Version).U32(static_cast<std::uint32_t>(connect.Struct_Version));
     out.At(bl::MQTT_Version).U8(connect.MQTTVersion);
     w.At(bl::MQTT_Client_ID).String(connect.ClientID);
     out.At(bl::MQTT_Keep_Alive_Interval).U16(connect.KeepAliveInterval);
     out.At(bl::MQTT_Clean_Session).U8(connect.CleanSession);
     out.At(bl::MQTT_Will_Flag).U8(connect.WillFlag);
-    out.At(bl::MQTT_Will_Struct_ID).Bytes(connect.Will.Struct_ID, 4);
+    out.At(bl::MQTT_Will_Struct_ID).Bytes(connect.Will.Struct_ID.data(), bl::MQTT_Struct_ID_Size);
     out.At(bl::MQTT_Will_Struct_Version).U32(static_cast<std::uint32_t>(connect.Will.Struct_Version));
     w.At(bl::MQTT_Will_Topic_Name).String(connect.Will.TopicName);
     w.At(bl::MQTT_Will_Message).String(connect.Will.WillMessage);

@@ -194,14 +194,14 @@ MQTT_Block_Fields Block_Decoder::Decode() {
     f.Time_Poll = Block_.U32(L::MQTT_Time_Poll);
     f.Server_Address = Plain_Text(QStringLiteral("Server_Address"), L::MQTT_Server_Address);
     f.Server_Port = Block_.U16(L::MQTT_Server_Port);
-    f.Connect_Struct_ID = Block_.Mid(L::MQTT_Connect_Struct_ID, 4).toByteArray();
+    f.Connect_Struct_ID = Block_.Mid(L::MQTT_Connect_Struct_ID, L::MQTT_Struct_ID_Size).toByteArray();
     f.Connect_Struct_Version = Block_.U32(L::MQTT_Connect_Struct_Version);
     f.MQTT_Version = Block_.U8(L::MQTT_Version);
     f.Client_ID = MQTT_String(QStringLiteral("Client_ID"), L::MQTT_Client_ID);
     f.Keep_Alive_Interval = Block_.U16(L::MQTT_Keep_Alive_Interval);
     f.Clean_Session = Block_.U8(L::MQTT_Clean_Session);
     f.Will_Flag = Block_.U8(L::MQTT_Will_Flag);
-    f.Will_Struct_ID = Block_.Mid(L::MQTT_Will_Struct_ID, 4).toByteArray();
+    f.Will_Struct_ID = Block_.Mid(L::MQTT_Will_Struct_ID, L::MQTT_Struct_ID_Size).toByteArray();
     f.Will_Struct_Version = Block_.U32(L::MQTT_Will_Struct_Version);
     f.Will_Topic_Name = MQTT_String(QStringLiteral("Will_Topic_Name"), L::MQTT_Will_Topic_Name);
     f.Will_Message = MQTT_String(QStringLiteral("Will_Message"), L::MQTT_Will_Message);
@@ -229,13 +229,16 @@ MQTT_Block_Fields Block_Decoder::Decode() {
     f.NTP_Server_Address = Plain_Text(QStringLiteral("NTP_Server_Address"), L::MQTT_NTP_Server_Address);
     f.NTP_Server_Poll = Block_.U32(L::MQTT_NTP_Server_Poll);
 
-    Expect_ID(QStringLiteral("Connect_Struct_ID"), f.Connect_Struct_ID, QByteArrayLiteral("MQTC"));
+    Expect_ID(QStringLiteral("Connect_Struct_ID"), f.Connect_Struct_ID,
+              QByteArray(L::MQTT_Connect_Struct_ID_Value, L::MQTT_Struct_ID_Size));
     Expect(QStringLiteral("Connect_Struct_Version"), f.Connect_Struct_Version, 0);
-    Expect(QStringLiteral("MQTT_Version"), f.MQTT_Version, 4);
-    Expect_ID(QStringLiteral("Will_Struct_ID"), f.Will_Struct_ID, QByteArrayLiteral("MQTW"));
+    Expect(QStringLiteral("MQTT_Version"), f.MQTT_Version, L::MQTT_Protocol_Version);
+    Expect_ID(QStringLiteral("Will_Struct_ID"), f.Will_Struct_ID,
+              QByteArray(L::MQTT_Will_Struct_ID_Value, L::MQTT_Struct_ID_Size));
     Expect(QStringLiteral("Will_Struct_Version"), f.Will_Struct_Version, 0);
     Expect(QStringLiteral("TLS_Client_Key_Password"), f.TLS_Client_Key_Password, 0);
-    Expect(QStringLiteral("the empty text at offset 173"), Block_.U8(L::MQTT_Empty_Text), 0);
+    Expect(QStringLiteral("the empty text at offset %1").arg(L::MQTT_Empty_Text),
+           Block_.U8(L::MQTT_Empty_Text), 0);
 
     // Subscribe topics: entry i of the filter, QoS and subscribe arrays. Each array is decoded as far as
     // it lies inside the block; the counts are never trusted further.
@@ -243,8 +246,9 @@ MQTT_Block_Fields Block_Decoder::Decode() {
     const std::uint32_t filters =
         Array_Room(QStringLiteral("Topic_Filters"), subscribe_count_name, f.Topic_Filter_Count,
                    f.Topic_Filters_Address, L::MQTT_String_Size);
-    const std::uint32_t qos = Array_Room(QStringLiteral("Topic_Filter_QoS"), subscribe_count_name,
-                                         f.Topic_Filter_Count, f.Topic_Filter_QoS_Address, 4);
+    const std::uint32_t qos =
+        Array_Room(QStringLiteral("Topic_Filter_QoS"), subscribe_count_name, f.Topic_Filter_Count,
+                   f.Topic_Filter_QoS_Address, L::MQTT_QoS_Entry_Size);
     const std::uint32_t data =
         Array_Room(QStringLiteral("Subscribe_Data"), subscribe_count_name, f.Topic_Filter_Count,
                    f.Subscribe_Data_Address, L::Subscribe_Entry_Size);
@@ -260,7 +264,8 @@ MQTT_Block_Fields Block_Decoder::Decode() {
                             *Offset_Of(f.Topic_Filters_Address) + qsizetype{i} * L::MQTT_String_Size);
         }
         if (i < qos) {
-            topic.QoS = Block_.U32(*Offset_Of(f.Topic_Filter_QoS_Address) + qsizetype{i} * 4);
+            topic.QoS =
+                Block_.U32(*Offset_Of(f.Topic_Filter_QoS_Address) + qsizetype{i} * L::MQTT_QoS_Entry_Size);
         }
         if (i < data) {
             const qsizetype at =
