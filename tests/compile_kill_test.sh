@@ -74,10 +74,12 @@ if cmp -s "$work/old/bank1.bin" "$work/new/bank1.bin" || cmp -s "$work/old/bank2
     exit 1
 fi
 
-# One compile's length in microseconds, so that the kills fall anywhere in a run.
+# A compile's length in microseconds (the mean of three), so that the kills fall anywhere in a run.
 start=$(date +%s%N)
 compile
-length_us=$((($(date +%s%N) - start) / 1000))
+compile
+compile
+length_us=$((($(date +%s%N) - start) / 3000))
 
 old_pairs=0 new_pairs=0 mixed=0 left_after_kill=0 left_after_compile=0
 for ((k = 0; k < kills; k++)); do

@@ -108,16 +108,18 @@ inline constexpr std::uint32_t Entry_Not_Set = 0xFFFFFFFF;
 // An entry not in use: its three leading fields not set, the fixed fields, every other byte 0.
 inline constexpr std::array<unsigned char, Frame_Entry_Size> Default_Frame_Entry = [] {
     std::array<unsigned char, Frame_Entry_Size> entry{};
-    const auto put_u32 = [&](int offset, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
+    const auto put = [&](int offset, int width, std::uint32_t value) {
+        for (int i = 0; i < width; ++i) {
             entry[static_cast<std::size_t>(offset + i)] = static_cast<unsigned char>(value >> (8 * i));
         }
     };
-    put_u32(Entry_Frame_ID, Entry_Not_Set);
-    put_u32(Entry_Send_Timer, Entry_Not_Set);
-    put_u32(Entry_Rec_Timeout, Entry_Not_Set);
-    put_u32(Entry_Fixed_20, Entry_Fixed_20_Value);
-    put_u32(Entry_Fixed_24, Entry_Fixed_24_Value);
+    put(Entry_Frame_ID, 4, Entry_Not_Set);
+    put(Entry_Send_Timer, 4, Entry_Not_Set);
+    put(Entry_Rec_Timeout, 4, Entry_Not_Set);
+    put(Entry_Fixed_18, 2, Entry_Fixed_18_Value);
+    put(Entry_Fixed_20, 4, Entry_Fixed_20_Value);
+    put(Entry_Fixed_24, 4, Entry_Fixed_24_Value);
+    put(Entry_Fixed_31, 1, Entry_Fixed_31_Value);
     return entry;
 }();
 
