@@ -13,6 +13,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
+#if defined(Q_OS_LINUX)
 #include <sys/sysmacros.h>
 #endif
 
@@ -153,9 +155,13 @@ TEST(Project_File_Write, Refuses_Links_Devices_Pipes_And_Folders) {
          },
          "p.xml", link},
         {"device node",
-         [](const QString& f) {
+         []([[maybe_unused]] const QString& f) {
+#if defined(Q_OS_LINUX)
              return mknod(QFile::encodeName(f + QStringLiteral("/p.xml")).constData(), S_IFCHR | 0600,
                           makedev(1, 3)) == 0;
+#else
+             return false;
+#endif
          },
          "p.xml", not_regular},
         {"named pipe",
