@@ -1,14 +1,23 @@
 #include "cli_output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace quillan::cli {
 
 namespace {
 
+int Stdout_Error = 0; // the reason of the first failed write to standard output
+
 void Write(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    errno = 0;
+    const std::size_t written =
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    if (stream == stdout && written != static_cast<std::size_t>(bytes.size()) && Stdout_Error == 0) {
+        Stdout_Error = errno != 0 ? errno : EIO;
+    }
 }
 
 } // namespace
@@ -19,6 +28,23 @@ void Print_Out(const QString& text) {
 
 void Print_Err(const QString& text) {
     Write(stderr, text);
+}
+
+int Finish_Output(int status) {
+    // Standard output is buffered when it is a file or a pipe: a full disk may show only at the flush.
+    errno = 0;
+    if (std::fflush(stdout) != 0 && Stdout_Error == 0) {
+        Stdout_Error = errno != 0 ? errno : EIO;
+    }
+    if (std::ferror(stdout) != 0 || Stdout_Error != 0) {
+        Print_Err(QStringLiteral("quillan-cli: cannot write to standard output: %1\n")
+                      .arg(QString::fromLocal8Bit(std::strerror(Stdout_Error != 0 ? Stdout_Error : EIO))));
+        status = Exit_Failure;
+    }
+    if (std::fflush(stderr) != 0 || std::ferror(stderr) != 0) {
+        status = Exit_Failure;
+    }
+    return status;
 }
 
 int Usage_Error(const QString& command, const QString& message) {

@@ -14,6 +14,11 @@ inline constexpr int Exit_Usage = 2;   // a usage error
 void Print_Out(const QString& text);
 void Print_Err(const QString& text);
 
+// Flushes both streams and returns status, or Exit_Failure when anything written to standard output or
+// standard error did not arrive (a full disk, a closed pipe); a failed standard output is named on
+// standard error.
+int Finish_Output(int status);
+
 // Reports a usage error for a command on standard error and returns Exit_Usage.
 int Usage_Error(const QString& command, const QString& message);
 

@@ -1,6 +1,7 @@
 // quillan-cli: the configurator's core from the command line.
 
 #include "cli_output.h"
+#include "core/base/program_version.h"
 #include "core/base/project_error.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ int Run(const QStringList& arguments) {
         return Exit_Success;
     }
     if (command == u"--version") {
-        Print_Out(QStringLiteral("quillan-cli " QUILLAN_VERSION "\n"));
+        Print_Out(QStringLiteral("quillan-cli %1\n").arg(quillan::Program_Version));
         return Exit_Success;
     }
     if (command == u"texts") {
@@ -67,12 +68,13 @@ int Run(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    int status = Exit_Failure;
     try {
-        return Run(QCoreApplication::arguments().mid(1));
+        status = Run(QCoreApplication::arguments().mid(1));
     } catch (const quillan::Project_Error& error) {
         Print_Err(QStringLiteral("quillan-cli: %1\n").arg(error.Message()));
     } catch (const std::exception& error) {
         Print_Err(QStringLiteral("quillan-cli: %1\n").arg(QString::fromUtf8(error.what())));
     }
-    return Exit_Failure;
+    return Finish_Output(status);
 }

@@ -66,8 +66,11 @@ TEST_F(Inspect_Command, Images_That_Do_Not_Decode_Exit_With_1) {
         {"cut.bin", cut, "has no 0 byte before the end of the block"},
         {"short.bin", QByteArray(100, 'x'), "The file has 100 bytes, the size of neither image"},
         {"empty.bin", QByteArray(), "The file has 0 bytes"},
+        {"appended.bin", test::Sample_Table_Bank() + QByteArrayLiteral("xyz"),
+         "The table bank goes on for 3 bytes after the end of its MQTT block"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         const QString path = Write(QString::fromUtf8(c.Name), c.Bytes);
         const Cli_Result text = Run_Inspect({path});
         EXPECT_EQ(text.Exit_Code, 1) << c.Name;
@@ -78,7 +81,7 @@ TEST_F(Inspect_Command, Images_That_Do_Not_Decode_Exit_With_1) {
         EXPECT_EQ(json.Exit_Code, 1) << c.Name;
         QJsonParseError error;
         const QJsonObject document = QJsonDocument::fromJson(json.Out, &error).object();
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << c.Name << json.Out.toStdString();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << json.Out.toStdString();
         EXPECT_FALSE(document[u"Decodes_Fully"].toBool()) << c.Name;
         const QJsonArray problems = document[u"Problems"].toArray();
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&c](const QJsonValue& problem) {

@@ -38,7 +38,7 @@ TEST_F(Texts_Command, Prints_Every_Entry_With_The_Language_Applied) {
                                                QStringLiteral("--language"), QStringLiteral("Italiano")}));
     ASSERT_EQ(lines.size(), 4900);
     for (int index = 0; index < lines.size(); ++index) {
-        ASSERT_TRUE(lines[index].startsWith(QString::number(index) + u'\t')) << lines[index].toStdString();
+        EXPECT_TRUE(lines[index].startsWith(QString::number(index) + u'\t')) << lines[index].toStdString();
     }
     EXPECT_EQ(lines[0], QStringLiteral("0\tInizio"));
     EXPECT_EQ(lines[12], QStringLiteral("12\ta\\\\b\\tc"));

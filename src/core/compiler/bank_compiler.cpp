@@ -1,7 +1,7 @@
 #include "core/compiler/bank_compiler.h"
 
-#include "core/base/file_write.h"
 #include "core/base/project_error.h"
+#include "core/base/project_file_write.h"
 #include "core/compiler/bank_layout.h"
 #include "core/compiler/frame_tables.h"
 #include "core/compiler/mqtt_block.h"
@@ -90,14 +90,33 @@ Compiled_Banks Build_Banks(const QString& project_path) {
 
 void Save_Banks(const QString& project_path, const Compiled_Banks& banks) {
     const QString bin = Bin_Path(project_path);
-    if (!QDir().mkpath(bin) || !QFileInfo(bin).isDir()) {
+    const QFileInfo bin_info(bin);
+    if (bin_info.isSymLink()) {
+        throw Project_Error(
+            QStringLiteral("Cannot write the device images into %1: it is a symbolic link, and "
+                           "the images are written only inside the project. Remove the link.")
+                .arg(Native(bin)));
+    }
+    if (!bin_info.exists() && !QDir().mkdir(bin)) {
         throw Project_Error(
             QStringLiteral("Cannot create the folder %1 for the device images.").arg(Native(bin)));
+    }
+    if (!QFileInfo(bin).isDir()) {
+        throw Project_Error(
+            QStringLiteral("Cannot create the folder %1 for the device images: a file of that "
+                           "name is in the way.")
+                .arg(Native(bin)));
     }
     const QString bank1 = Bank1_Path(project_path);
     const QString bank2 = Bank2_Path(project_path);
 
-    // Keep the old parameter bank so that it can be put back if the table bank cannot be written.
+    // Both targets are checked before anything is written; what an interrupted compile left goes first.
+    Check_Project_File_Target(bank1);
+    Check_Project_File_Target(bank2);
+    Remove_Staged_Leftovers(bank1);
+    Remove_Staged_Leftovers(bank2);
+
+    // Keep the old parameter bank so that it can be put back if the table bank cannot be put in place.
     std::optional<QByteArray> old_bank1;
     QFile old_file(bank1);
     if (old_file.open(QIODevice::ReadOnly)) {
@@ -105,14 +124,22 @@ void Save_Banks(const QString& project_path, const Compiled_Banks& banks) {
         old_file.close();
     }
 
-    Write_File_Atomically(bank1, banks.Bank1);
+    // Both images are written in full and on the disk before either replaces its bank; the two renames
+    // then follow each other, so an interruption leaves either both old banks or both new ones.
+    Staged_File new_bank1(bank1);
+    Staged_File new_bank2(bank2);
+    new_bank1.Write(banks.Bank1);
+    new_bank2.Write(banks.Bank2);
     try {
-        Write_File_Atomically(bank2, banks.Bank2);
+        Staged_File::Replace_Together(new_bank1, new_bank2);
     } catch (const Project_Error& error) {
+        if (!new_bank1.Replaced()) {
+            throw; // the old pair is untouched
+        }
         QString outcome;
         try {
             if (old_bank1) {
-                Write_File_Atomically(bank1, *old_bank1);
+                Write_Project_File(bank1, *old_bank1);
                 outcome = QStringLiteral("%1 was put back as it was.").arg(Native(bank1));
             } else if (QFile::remove(bank1)) {
                 outcome = QStringLiteral("The new %1 was removed.").arg(Native(bank1));

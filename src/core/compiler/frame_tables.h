@@ -17,9 +17,9 @@ class Parameter_Block;
 
 // One 32-byte entry. The defaults are the pattern of an entry not in use.
 struct Frame_Entry {
-    std::uint32_t Frame_ID = 0xFFFFFFFF;
-    std::uint32_t Send_Timer = 0xFFFFFFFF;
-    std::uint32_t Rec_Timeout = 0xFFFFFFFF;
+    std::uint32_t Frame_ID = bank_layout::Entry_Not_Set;
+    std::uint32_t Send_Timer = bank_layout::Entry_Not_Set;
+    std::uint32_t Rec_Timeout = bank_layout::Entry_Not_Set;
     std::uint16_t Data_Offset = 0;
     std::uint16_t Data_Start = 0;
     std::uint16_t Data_Length = 0;
@@ -33,12 +33,14 @@ struct Frame_Tables {
 };
 
 // Bytes of both tables together.
-inline constexpr int Frame_Tables_Size = 2 * bank_layout::Frame_Entry_Count * bank_layout::Frame_Entry_Size;
+inline constexpr int Frame_Tables_Size = bank_layout::MQTT_Block_Offset;
 
 // Fills both tables from the receive and send rule files (each read only when it exists) and stores the
 // table addresses, frame counts and data totals in the parameter block. A file with more rows than a
-// table has entries, a fast-packet send row without TP_NByte, and a file that is not well-formed raise
-// Project_Error; the tables are then not usable.
+// table has entries, a fast-packet send row without TP_NByte, a priority, PGN or source address that
+// does not fit its bits of the identifier (or is negative), a TP_NByte outside 0 to 65535, a rule whose
+// data offset no longer fits its 16 bits, and a file that is not well-formed raise Project_Error naming
+// the file, the row and the attribute; the tables are then not usable.
 void Build_Frame_Tables(const QString& rec_path, const QString& send_path, const Compile_Inputs& inputs,
                         Frame_Tables& tables, Parameter_Block& block);
 

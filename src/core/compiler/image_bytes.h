@@ -24,7 +24,8 @@ inline void Put_U32(unsigned char* at, std::uint32_t value) {
 
 // Appends fields one after the other to an image that already has room for them. Every write checks
 // the room left, so a layout that disagrees with its size computation fails loudly instead of writing
-// past the image.
+// past the image. At(offset) checks that the next field starts at its offset in the layout, counted
+// from the last Mark() (the start of the cursor until the first Mark()).
 class Byte_Cursor {
 public:
     // Grows image by size bytes and writes into the new part.
@@ -33,6 +34,16 @@ public:
         image.resize(start + size);
         At_ = reinterpret_cast<unsigned char*>(image.data()) + start;
         End_ = At_ + size;
+        Mark_ = At_;
+    }
+
+    // Starts a structure (a table entry, a block) whose field offsets At() checks.
+    void Mark() { Mark_ = At_; }
+    Byte_Cursor& At(qsizetype offset) {
+        if (At_ - Mark_ != offset) {
+            throw std::logic_error("image field written away from its layout offset");
+        }
+        return *this;
     }
 
     void U8(std::uint32_t value) { *Room(1) = static_cast<unsigned char>(value); }
@@ -60,6 +71,7 @@ private:
 
     unsigned char* At_ = nullptr;
     unsigned char* End_ = nullptr;
+    unsigned char* Mark_ = nullptr;
 };
 
 } // namespace quillan

@@ -3,15 +3,13 @@
 
 #include "core/compiler/image_inspector.h"
 
+#include "core/compiler/image_view.h"
+
 #include <QJsonArray>
 
 namespace quillan {
 
 namespace {
-
-QString Hex(std::uint32_t value, int digits = 8) {
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, u'0');
-}
 
 // A text between quotes, with backslash, quote and control characters escaped, so that every text shows
 // on one line and a terminal never receives a control character from an image.

@@ -180,7 +180,7 @@ void Assign_Offsets(TMQTT& mqtt) {
         for (TMQTTString& filter : mqtt.Topic_Filters) {
             place.String(filter);
         }
-        mqtt.Topic_Filter_QoS_Add = place.Array(n, 4);
+        mqtt.Topic_Filter_QoS_Add = place.Array(n, bl::MQTT_QoS_Entry_Size);
         mqtt.Subscribe_Data_Add = place.Array(n, bl::Subscribe_Entry_Size);
         for (TMQTT_Subscribe_Data& data : mqtt.Subscribe_Data) {
             data.Input_Template_Add = place.Plain(data.Input_Template);
@@ -206,6 +206,12 @@ void Assign_Offsets(TMQTT& mqtt) {
 class Block_Writer {
 public:
     Block_Writer(QByteArray& image, std::int64_t size, std::uint32_t base) : Out(image, size), Base(base) {}
+
+    // Checks that the next field starts at its layout offset (see Byte_Cursor::At).
+    Block_Writer& At(qsizetype offset) {
+        Out.At(offset);
+        return *this;
+    }
 
     void Pointer(std::uint32_t offset) { Out.U32(Base + offset); }
     void String(const TMQTTString& string) {
@@ -275,45 +281,46 @@ void Serialize_MQTT_Block(const TMQTT& mqtt, std::uint32_t base, QByteArray& ima
     Byte_Cursor& out = w.Out;
     const TMQTTPacket_ConnectData& connect = mqtt.Connect_Data;
 
-    out.U32(mqtt.Mode);
-    out.U32(mqtt.Time_Poll);
-    w.Pointer(mqtt.Server_Address_Add);
-    out.U16(mqtt.Server_Port);
-    out.Bytes(connect.Struct_ID, 4);
-    out.U32(static_cast<std::uint32_t>(connect.Struct_Version));
-    out.U8(connect.MQTTVersion);
-    w.String(connect.ClientID);
-    out.U16(connect.KeepAliveInterval);
-    out.U8(connect.CleanSession);
-    out.U8(connect.WillFlag);
-    out.Bytes(connect.Will.Struct_ID, 4);
-    out.U32(static_cast<std::uint32_t>(connect.Will.Struct_Version));
-    w.String(connect.Will.TopicName);
-    w.String(connect.Will.WillMessage);
-    out.U8(connect.Will.Retained);
-    out.U8(connect.Will.QoS);
-    w.String(connect.Username);
-    w.String(connect.Password);
-    out.U32(static_cast<std::uint32_t>(mqtt.Topic_Filter_Count));
-    w.Pointer(mqtt.Topic_Filters_Add);
-    w.Pointer(mqtt.Topic_Filter_QoS_Add);
-    w.Pointer(mqtt.Subscribe_Data_Add);
-    out.U32(static_cast<std::uint32_t>(mqtt.Publish_Topic_Count));
-    w.Pointer(mqtt.Publish_Data_Add);
-    out.U32(mqtt.TLS_Flag);
-    out.U32(mqtt.TLS_Server_Authentication);
-    w.Pointer(mqtt.TLS_Server_Cert_Add);
-    out.U32(mqtt.TLS_Server_Cert_Len);
-    out.U32(mqtt.TLS_Client_Authentication);
-    w.Pointer(mqtt.TLS_Client_Cert_Add);
-    out.U32(mqtt.TLS_Client_Cert_Len);
-    w.Pointer(mqtt.TLS_Client_Key_Add);
-    out.U32(mqtt.TLS_Client_Key_Len);
-    out.U32(mqtt.TLS_Client_Key_Password);
-    w.Pointer(mqtt.TLS_Client_Key_Add_Pass);
-    w.Pointer(mqtt.NTP_Server_Address_Add);
-    out.U32(mqtt.NTP_Server_Poll);
-    out.U8(0); // the empty text
+    out.At(bl::MQTT_Mode).U32(mqtt.Mode);
+    out.At(bl::MQTT_Time_Poll).U32(mqtt.Time_Poll);
+    w.At(bl::MQTT_Server_Address).Pointer(mqtt.Server_Address_Add);
+    out.At(bl::MQTT_Server_Port).U16(mqtt.Server_Port);
+    out.At(bl::MQTT_Connect_Struct_ID).Bytes(connect.Struct_ID.data(), bl::MQTT_Struct_ID_Size);
+    out.At(bl::MQTT_Connect_Struct_Version).U32(static_cast<std::uint32_t>(connect.Struct_Version));
+    out.At(bl::MQTT_Version).U8(connect.MQTTVersion);
+    w.At(bl::MQTT_Client_ID).String(connect.ClientID);
+    out.At(bl::MQTT_Keep_Alive_Interval).U16(connect.KeepAliveInterval);
+    out.At(bl::MQTT_Clean_Session).U8(connect.CleanSession);
+    out.At(bl::MQTT_Will_Flag).U8(connect.WillFlag);
+    out.At(bl::MQTT_Will_Struct_ID).Bytes(connect.Will.Struct_ID.data(), bl::MQTT_Struct_ID_Size);
+    out.At(bl::MQTT_Will_Struct_Version).U32(static_cast<std::uint32_t>(connect.Will.Struct_Version));
+    w.At(bl::MQTT_Will_Topic_Name).String(connect.Will.TopicName);
+    w.At(bl::MQTT_Will_Message).String(connect.Will.WillMessage);
+    out.At(bl::MQTT_Will_Retained).U8(connect.Will.Retained);
+    out.At(bl::MQTT_Will_QoS).U8(connect.Will.QoS);
+    w.At(bl::MQTT_Username).String(connect.Username);
+    w.At(bl::MQTT_Password).String(connect.Password);
+    out.At(bl::MQTT_Topic_Filter_Count).U32(static_cast<std::uint32_t>(mqtt.Topic_Filter_Count));
+    w.At(bl::MQTT_Topic_Filters).Pointer(mqtt.Topic_Filters_Add);
+    w.At(bl::MQTT_Topic_Filter_QoS).Pointer(mqtt.Topic_Filter_QoS_Add);
+    w.At(bl::MQTT_Subscribe_Data).Pointer(mqtt.Subscribe_Data_Add);
+    out.At(bl::MQTT_Publish_Topic_Count).U32(static_cast<std::uint32_t>(mqtt.Publish_Topic_Count));
+    w.At(bl::MQTT_Publish_Data).Pointer(mqtt.Publish_Data_Add);
+    out.At(bl::MQTT_TLS_Flag).U32(mqtt.TLS_Flag);
+    out.At(bl::MQTT_TLS_Server_Authentication).U32(mqtt.TLS_Server_Authentication);
+    w.At(bl::MQTT_TLS_Server_Cert).Pointer(mqtt.TLS_Server_Cert_Add);
+    out.At(bl::MQTT_TLS_Server_Cert_Len).U32(mqtt.TLS_Server_Cert_Len);
+    out.At(bl::MQTT_TLS_Client_Authentication).U32(mqtt.TLS_Client_Authentication);
+    w.At(bl::MQTT_TLS_Client_Cert).Pointer(mqtt.TLS_Client_Cert_Add);
+    out.At(bl::MQTT_TLS_Client_Cert_Len).U32(mqtt.TLS_Client_Cert_Len);
+    w.At(bl::MQTT_TLS_Client_Key).Pointer(mqtt.TLS_Client_Key_Add);
+    out.At(bl::MQTT_TLS_Client_Key_Len).U32(mqtt.TLS_Client_Key_Len);
+    out.At(bl::MQTT_TLS_Client_Key_Password).U32(mqtt.TLS_Client_Key_Password);
+    w.At(bl::MQTT_TLS_Client_Key_Pass).Pointer(mqtt.TLS_Client_Key_Add_Pass);
+    w.At(bl::MQTT_NTP_Server_Address).Pointer(mqtt.NTP_Server_Address_Add);
+    out.At(bl::MQTT_NTP_Server_Poll).U32(mqtt.NTP_Server_Poll);
+    out.At(bl::MQTT_Empty_Text).U8(0); // the empty text
+    out.At(bl::MQTT_Header_Size);
 
     w.Text(mqtt.Server_Address);
     w.Text(connect.ClientID.CString);
@@ -337,14 +344,16 @@ void Serialize_MQTT_Block(const TMQTT& mqtt, std::uint32_t base, QByteArray& ima
         out.U32(static_cast<std::uint32_t>(qos));
     }
     for (const TMQTT_Subscribe_Data& data : mqtt.Subscribe_Data) {
-        out.U32(data.Position);
-        out.U32(data.Length);
-        out.U32(data.Type_SubData);
-        w.Pointer(data.Input_Template_Add);
-        w.Pointer(data.Output_Template_Add);
-        out.U32(data.IP_Address);
-        out.U16(data.Port);
-        out.U8(data.Proto);
+        out.Mark();
+        out.At(bl::Sub_Position).U32(data.Position);
+        out.At(bl::Sub_Length).U32(data.Length);
+        out.At(bl::Sub_Type).U32(data.Type_SubData);
+        w.At(bl::Sub_Input_Template).Pointer(data.Input_Template_Add);
+        w.At(bl::Sub_Output_Template).Pointer(data.Output_Template_Add);
+        out.At(bl::Sub_IP_Address).U32(data.IP_Address);
+        out.At(bl::Sub_Port).U16(data.Port);
+        out.At(bl::Sub_Proto).U8(data.Proto);
+        out.At(bl::Subscribe_Entry_Size);
     }
     for (const TMQTT_Subscribe_Data& data : mqtt.Subscribe_Data) {
         w.Text(data.Input_Template);
@@ -352,17 +361,19 @@ void Serialize_MQTT_Block(const TMQTT& mqtt, std::uint32_t base, QByteArray& ima
     }
 
     for (const TMQTT_Publish_Data& data : mqtt.Publish_Data) {
-        w.Pointer(data.Desc_Add);
-        w.String(data.Publish_Topic);
-        out.U8(data.Retained);
-        out.U32(static_cast<std::uint32_t>(data.QoS));
-        w.Pointer(data.Input_Template_Add);
-        w.Pointer(data.Output_Template_Add);
-        out.U32(data.Source_IP_Address);
-        out.U32(data.Position);
-        out.U32(data.Length);
-        out.U32(data.Type_Data);
-        out.U32(data.Options);
+        out.Mark();
+        w.At(bl::Pub_Description).Pointer(data.Desc_Add);
+        w.At(bl::Pub_Topic).String(data.Publish_Topic);
+        out.At(bl::Pub_Retained).U8(data.Retained);
+        out.At(bl::Pub_QoS).U32(static_cast<std::uint32_t>(data.QoS));
+        w.At(bl::Pub_Input_Template).Pointer(data.Input_Template_Add);
+        w.At(bl::Pub_Output_Template).Pointer(data.Output_Template_Add);
+        out.At(bl::Pub_Source_IP_Address).U32(data.Source_IP_Address);
+        out.At(bl::Pub_Position).U32(data.Position);
+        out.At(bl::Pub_Length).U32(data.Length);
+        out.At(bl::Pub_Type).U32(data.Type_Data);
+        out.At(bl::Pub_Options).U32(data.Options);
+        out.At(bl::Publish_Entry_Size);
     }
     for (const TMQTT_Publish_Data& data : mqtt.Publish_Data) {
         w.Text(data.Description);

@@ -7,8 +7,11 @@
 // Texts are held as their UTF-8 bytes (no byte-order mark); the image stores each followed by one 0
 // byte. Offsets (the *_Add fields and Address) are byte offsets inside the block.
 
+#include "core/compiler/bank_layout.h"
+
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +27,7 @@ struct TMQTTString {
 };
 
 struct TMQTTPacket_WillOption {
-    char Struct_ID[4] = {'M', 'Q', 'T', 'W'};
+    std::array<char, 4> Struct_ID = std::to_array(bank_layout::MQTT_Will_Struct_ID_Value);
     std::int32_t Struct_Version = 0;
     TMQTTString TopicName;
     TMQTTString WillMessage;
@@ -33,9 +36,9 @@ struct TMQTTPacket_WillOption {
 };
 
 struct TMQTTPacket_ConnectData {
-    char Struct_ID[4] = {'M', 'Q', 'T', 'C'};
+    std::array<char, 4> Struct_ID = std::to_array(bank_layout::MQTT_Connect_Struct_ID_Value);
     std::int32_t Struct_Version = 0;
-    std::uint8_t MQTTVersion = 4; // MQTT 3.1.1
+    std::uint8_t MQTTVersion = bank_layout::MQTT_Protocol_Version;
     TMQTTString ClientID;
     std::uint16_t KeepAliveInterval = 0;
     std::uint8_t CleanSession = 0;

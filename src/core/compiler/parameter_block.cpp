@@ -34,21 +34,19 @@ std::uint32_t Parameter_Block::U32(int offset) const {
 
 void Parameter_Block::Reset() {
     Bytes_.fill(0);
-    Set_U32(bl::NMEA2000_Bitrate, 250000);
-    Set_U32(bl::NMEA2000_Bitrate_2, 250000);
+    Set_U32(bl::NMEA2000_Bitrate, bl::Default_NMEA2000_Bitrate);
+    Set_U32(bl::NMEA2000_Bitrate_2, bl::Default_NMEA2000_Bitrate);
     Set_U32(bl::Fixed_U32_00C, bl::Fixed_U32_00C_Value);
-    const unsigned char ip[4] = {192, 168, 2, 205};
-    const unsigned char mask[4] = {255, 255, 255, 0};
     for (int i = 0; i < 4; ++i) {
-        Set_U8(bl::Ethernet_IP + i, ip[i]);
-        Set_U8(bl::Ethernet_Mask + i, mask[i]);
-        Set_U8(bl::Ethernet_Gateway + i, 255);
+        Set_U8(bl::Ethernet_IP + i, bl::Reset_Ethernet_IP[i]);
+        Set_U8(bl::Ethernet_Mask + i, bl::Reset_Ethernet_Mask[i]);
+        Set_U8(bl::Ethernet_Gateway + i, bl::Reset_Ethernet_Gateway[i]);
     }
     for (int i = 0; i < 3; ++i) {
         Set_U16(bl::Fixed_Ports + 2 * i, bl::Fixed_Ports_Values[i]);
     }
     for (int i = 0; i < bl::Fixed_Eights_Count; ++i) {
-        Set_U8(bl::Fixed_Eights + i, 8);
+        Set_U8(bl::Fixed_Eights + i, bl::Fixed_Eights_Value);
     }
 }
 
@@ -86,13 +84,13 @@ bool ParGen_Flag(const Xml_Element& root, QStringView name) {
 namespace {
 
 // Four octet elements Prefix1 .. Prefix4 into four bytes at offset, each keeping its low 8 bits; when
-// the address is not enabled the four bytes are 255.
+// the address is not enabled the four bytes are 255 (Disabled_Address_Octet).
 void Read_Octets(const Xml_Element& root, Parameter_Block& block, int offset, QStringView prefix,
                  const std::array<std::int32_t, 4>& defaults, bool enabled = true) {
     for (int i = 0; i < 4; ++i) {
         const QString name = prefix.toString() + QString::number(i + 1);
-        const std::int32_t value =
-            enabled ? ParGen_Integer(root, name, defaults[static_cast<std::size_t>(i)]) : 255;
+        const std::int32_t value = enabled ? ParGen_Integer(root, name, defaults[static_cast<std::size_t>(i)])
+                                           : std::int32_t{bl::Disabled_Address_Octet};
         block.Set_U8(offset + i, static_cast<std::uint32_t>(value));
     }
 }

@@ -37,7 +37,7 @@ public:
 // Whether a written file carries the program's version comment after the root element.
 enum class Xml_Comment { Version, None };
 
-inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = 1.000";
+inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = " QUILLAN_VERSION;
 
 // Parses a whole document and returns its document element. A declaration, comments or processing
 // instructions before it are tolerated. A document that is not well-formed, or that holds a document

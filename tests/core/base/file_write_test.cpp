@@ -1,10 +1,22 @@
 #include "core/base/file_write.h"
 #include "core/base/project_error.h"
+#include "core/base/project_file_write.h"
 #include "support/test_files.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/sysmacros.h>
+#endif
 
 namespace quillan {
 namespace {
@@ -22,34 +34,193 @@ protected:
     }
 };
 
-TEST(File_Write, Replaces_Whole_File) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.bin"));
-    Write_File_Atomically(path, QByteArray(100, 'x'));
-    Write_File_Atomically(path, QByteArray("short"));
-    EXPECT_EQ(test::Read_Test_File(path), QByteArray("short"));
+struct Writer {
+    const char* Name;
+    std::function<void(const QString&, const QByteArray&)> Write;
+};
+
+const Writer Writers[] = {{"Write_File_Atomically", Write_File_Atomically},
+                          {"Write_Project_File", Write_Project_File}};
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
-TEST(File_Write, Failures_Name_The_Path_And_Reason_And_Keep_The_Old_File) {
+QStringList Entries(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+TEST(File_Write, Replaces_Whole_File) {
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.bin"));
+        writer.Write(path, QByteArray(100, 'x'));
+        writer.Write(path, QByteArray("short"));
+        EXPECT_EQ(test::Read_Test_File(path), QByteArray("short"));
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("a.bin")});
+    }
+}
+
+TEST(File_Write, Failures_Name_The_Path_And_The_Reason) {
     Refusing_Device device;
     try {
         Write_All(device, QByteArray("data"), QStringLiteral("/p/bank1.bin"));
         ADD_FAILURE() << "no error";
     } catch (const Project_Error& error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("bank1.bin")));
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("No space left on device")));
+        EXPECT_EQ(error.Message(), QStringLiteral("Cannot write the file %1: No space left on device")
+                                       .arg(Native(QStringLiteral("/p/bank1.bin"))));
     }
-    EXPECT_THROW(Write_File_Atomically(QStringLiteral("/nonexistent-folder/x.bin"), QByteArray("x")),
-                 Project_Error);
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.Name);
+        EXPECT_THROW(writer.Write(QStringLiteral("/nonexistent-folder/x.bin"), QByteArray("x")),
+                     Project_Error);
+    }
+}
 
+#if defined(Q_OS_UNIX)
+// Lowers the largest file this process may write, as a full disk would stop a write part of the way.
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes) {
+        Old_Handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &Old_);
+        rlimit limit = Old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~File_Size_Limit() {
+        setrlimit(RLIMIT_FSIZE, &Old_);
+        std::signal(SIGXFSZ, Old_Handler_);
+    }
+    File_Size_Limit(const File_Size_Limit&) = delete;
+    File_Size_Limit& operator=(const File_Size_Limit&) = delete;
+
+private:
+    rlimit Old_{};
+    void (*Old_Handler_)(int) = nullptr;
+};
+
+// A write that stops part of the way leaves the file it was to replace exactly as it was, and no
+// temporary file beside it.
+TEST(File_Write, A_Write_Cut_Short_Keeps_The_Old_File) {
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bank2.bin"));
+        const QByteArray old_content(3000, 'o');
+        test::Write_Test_File(path, old_content);
+        {
+            const File_Size_Limit limit(4096);
+            EXPECT_THROW(writer.Write(path, QByteArray(64 * 1024, 'n')), Project_Error);
+        }
+        EXPECT_EQ(test::Read_Test_File(path), old_content);
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("bank2.bin")});
+    }
+}
+
+// Every way a project file's place can point outside the project is refused, naming it, and nothing is
+// written anywhere.
+TEST(Project_File_Write, Refuses_Links_Devices_Pipes_And_Folders) {
+    QTemporaryDir outside;
+    const QString outside_file = outside.filePath(QStringLiteral("victim"));
+    test::Write_Test_File(outside_file, "precious");
+    const QString link =
+        QStringLiteral("it is a symbolic link. A project's files are written only as regular "
+                       "files, never through a link; remove the link.");
+    const QString not_regular =
+        QStringLiteral("it exists and is not a regular file (it is a folder, a device "
+                       "or a pipe).");
+    struct Case {
+        const char* Name;
+        std::function<bool(const QString& folder)> Make; // false when this system cannot make it
+        const char* File;                                // relative to the folder
+        QString Reason;                                  // empty: the folder is refused
+    };
+    const Case cases[] = {
+        {"link to a file elsewhere",
+         [&](const QString& f) { return QFile::link(outside_file, f + QStringLiteral("/p.xml")); }, "p.xml",
+         link},
+        {"dangling link",
+         [&](const QString& f) {
+             return QFile::link(outside.filePath(QStringLiteral("new")), f + QStringLiteral("/p.xml"));
+         },
+         "p.xml", link},
+        {"link to a device",
+         [](const QString& f) {
+             return QFile::link(QStringLiteral("/dev/null"), f + QStringLiteral("/p.xml"));
+         },
+         "p.xml", link},
+        {"device node",
+         []([[maybe_unused]] const QString& f) {
+#if defined(Q_OS_LINUX)
+             return mknod(QFile::encodeName(f + QStringLiteral("/p.xml")).constData(), S_IFCHR | 0600,
+                          makedev(1, 3)) == 0;
+#else
+             return false;
+#endif
+         },
+         "p.xml", not_regular},
+        {"named pipe",
+         [](const QString& f) {
+             return mkfifo(QFile::encodeName(f + QStringLiteral("/p.xml")).constData(), 0600) == 0;
+         },
+         "p.xml", not_regular},
+        {"folder", [](const QString& f) { return QDir(f).mkdir(QStringLiteral("p.xml")); }, "p.xml",
+         not_regular},
+        {"folder that is a link",
+         [&](const QString& f) { return QFile::link(outside.path(), f + QStringLiteral("/bin")); },
+         "bin/victim", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir project;
+        if (!c.Make(project.path())) {
+            continue; // a device node needs privileges this run may not have
+        }
+        const QString path = project.filePath(QString::fromLatin1(c.File));
+        const QString expected =
+            c.Reason.isEmpty()
+                ? QStringLiteral(
+                      "Cannot write the file %1: its folder %2 is a symbolic link. A project's files "
+                      "are written only inside the project.")
+                      .arg(Native(path), Native(project.filePath(QStringLiteral("bin"))))
+                : QStringLiteral("Cannot write the file %1: %2").arg(Native(path), c.Reason);
+        try {
+            Write_Project_File(path, QByteArray("new"));
+            ADD_FAILURE() << "written";
+        } catch (const Project_Error& error) {
+            EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(test::Read_Test_File(outside_file), QByteArray("precious"));
+        EXPECT_EQ(Entries(outside.path()), QStringList{QStringLiteral("victim")});
+        EXPECT_EQ(Entries(project.path()).size(), 1);
+    }
+}
+#endif
+
+// What an interrupted save left beside its file goes; nothing else does.
+TEST(Project_File_Write, Removes_Only_The_Leftovers_Of_Its_Own_File) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("keep.bin"));
-    test::Write_Test_File(path, QByteArray("old"));
-    // A target that is a folder cannot be replaced; nothing else changes.
-    const QString folder = dir.filePath(QStringLiteral("sub"));
-    QDir().mkpath(folder);
-    EXPECT_THROW(Write_File_Atomically(folder, QByteArray("new")), Project_Error);
-    EXPECT_EQ(test::Read_Test_File(path), QByteArray("old"));
+    const QString target = dir.filePath(QStringLiteral("bank1.bin"));
+    const QStringList leftovers = {QStringLiteral("bank1.bin.Ab3dE9.tmp"),
+                                   QStringLiteral("bank1.bin.zzzzzz.tmp")};
+    const QStringList kept = {QStringLiteral("bank1.bin"),
+                              QStringLiteral("bank1.bin.backup"),
+                              QStringLiteral("bank1.bin.Ab3dE.tmp"),
+                              QStringLiteral("bank1.bin.Ab3dE9.tmp.keep"),
+                              QStringLiteral("bank2.bin.Ab3dE9.tmp"),
+                              QStringLiteral("xbank1.bin.Ab3dE9.tmp")};
+    for (const QString& name : leftovers + kept) {
+        test::Write_Test_File(dir.filePath(name), "x");
+    }
+    Remove_Staged_Leftovers(target);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(Entries(dir.path()), expected);
 }
 
 } // namespace

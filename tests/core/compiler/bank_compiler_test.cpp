@@ -1,12 +1,18 @@
 #include "core/base/project_error.h"
 #include "core/compiler/bank_compiler.h"
+#include "core/compiler/image_inspector.h"
 #include "support/project_fixture.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace quillan {
 namespace {
@@ -112,7 +118,7 @@ TEST(Build_Banks, Empty_Project_Gives_The_Reset_Images) {
 
     ASSERT_EQ(banks.Bank2.size(), 32942);
     for (int i = 0; i < 1024; ++i) {
-        ASSERT_EQ(banks.Bank2.mid(i * 32, 32), Default_Entry) << "entry " << i;
+        EXPECT_EQ(banks.Bank2.mid(i * 32, 32), Default_Entry) << "entry " << i;
     }
     ASSERT_EQ(Empty_Block().size(), 174);
     EXPECT_EQ(Show(banks.Bank2.mid(Block)), Show(Empty_Block()));
@@ -169,13 +175,17 @@ TEST(Build_Banks, Parameter_Bank_Fields_From_ParGen) {
         {"peer to peer Y", {e("NMEA2000_PEER_TO_PEER", "Y")}, 0x098, "00 00 00 00"},
     };
     for (const Field_Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         QTemporaryDir project;
         test::Write_ParGen(project.path(), c.ParGen);
         const Compiled_Banks banks = Build_Banks(project.path());
         const QByteArray expected = Hex(c.Bytes);
-        ASSERT_EQ(banks.Bank1.size(), 2048);
-        EXPECT_EQ(Show(banks.Bank1.mid(c.Offset, expected.size())), Show(expected)) << c.Name;
-        EXPECT_EQ(U32_At(banks.Bank1, 0x7FC), Checksum_Of(banks.Bank1)) << c.Name;
+        EXPECT_EQ(banks.Bank1.size(), 2048);
+        if (banks.Bank1.size() != 2048) {
+            continue;
+        }
+        EXPECT_EQ(Show(banks.Bank1.mid(c.Offset, expected.size())), Show(expected));
+        EXPECT_EQ(U32_At(banks.Bank1, 0x7FC), Checksum_Of(banks.Bank1));
     }
 }
 
@@ -360,6 +370,7 @@ TEST(Build_Banks, Unusable_Files_Stop_The_Compile_And_Name_File_Row_And_Attribut
         const char* Name;
         std::function<void(const QString&)> Write;
         std::vector<const char*> Message;
+        bool With_ParGen = true; // with ParGen.xml present every subscribe row is compiled
     };
     const auto raw = [](const char* file, const char* content) {
         return
@@ -370,7 +381,7 @@ TEST(Build_Banks, Unusable_Files_Stop_The_Compile_And_Name_File_Row_And_Attribut
     };
     std::vector<Fields> too_many(513, Row({{"PGN", "1"}}));
     const Case cases[] = {
-        {"malformed ParGen", raw("ParGen.xml", "<Par_Gen><a></Par_Gen>"), {"ParGen.xml", "line 1"}},
+        {"malformed ParGen", raw("ParGen.xml", "<Par_Gen><a></Par_Gen>"), {"ParGen.xml", "line 1"}, false},
         {"malformed receive file", raw("NMEA_Rec_Frames.xml", "<r><row PGN='1'>"), {"NMEA_Rec_Frames.xml"}},
         {"malformed topic file", raw("MQTT_Set_Topic.xml", "not xml"), {"MQTT_Set_Topic.xml"}},
         {"publish without Topic",
@@ -406,8 +417,7 @@ TEST(Build_Banks, Unusable_Files_Stop_The_Compile_And_Name_File_Row_And_Attribut
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QTemporaryDir project;
-        // With ParGen.xml present every subscribe row is compiled.
-        if (!QString::fromLatin1(c.Name).contains(u"ParGen")) {
+        if (c.With_ParGen) {
             test::Write_ParGen(project.path(), {});
         }
         c.Write(project.path());
@@ -417,6 +427,126 @@ TEST(Build_Banks, Unusable_Files_Stop_The_Compile_And_Name_File_Row_And_Attribut
         }
         Expect_Compile_Refused(project.path(), parts);
     }
+}
+
+// A value that would spill into the neighbouring bits of the identifier, or a data offset that no
+// longer fits its 16 bits, would give an image the gateway misreads: the compile stops at the row.
+TEST(Build_Banks, Values_That_Do_Not_Fit_Their_Field_Stop_The_Compile) {
+    const Fields send_rule = Row({{"Priority", "3"}, {"PGN", "129025"}, {"SA", "10"}, {"TP_NByte", "8"}});
+    const Fields rec_rule = Row({{"PGN", "127250"}, {"SA", "3"}, {"TP_NByte", "8"}});
+    const auto with = [](Fields fields, const char* name, const char* value) {
+        for (auto& field : fields) {
+            if (field.first == QLatin1String(name)) {
+                field.second = QString::fromLatin1(value);
+            }
+        }
+        return fields;
+    };
+    const QString bits = QStringLiteral("is \"%1\", outside 0 to %2: it has %3 bits of the frame identifier");
+    const QString length =
+        QStringLiteral("is \"%1\", outside 0 to 65535, the bytes a rule's data length holds");
+    const QString offset =
+        QStringLiteral("of the rules before this one adds up to %1 data bytes, more than the "
+                       "65535 that the rule's 16-bit data offset reaches");
+    const Fields big = Row({{"PGN", "1"}, {"TP_NByte", "40000"}});
+    struct Case {
+        const char* Name;
+        bool Send;
+        std::vector<Fields> Rows;
+        int Row;
+        const char* Attribute;
+        QString Problem;
+    };
+    const Case cases[] = {
+        {"priority -1",
+         true,
+         {with(send_rule, "Priority", "-1")},
+         1,
+         "Priority",
+         bits.arg(u"-1").arg(7).arg(3)},
+        {"priority 0010 is ten",
+         true,
+         {with(send_rule, "Priority", "0010")},
+         1,
+         "Priority",
+         bits.arg(u"0010").arg(7).arg(3)},
+        {"priority 0x10",
+         true,
+         {send_rule, with(send_rule, "Priority", "0x10")},
+         2,
+         "Priority",
+         bits.arg(u"0x10").arg(7).arg(3)},
+        {"priority 8", true, {with(send_rule, "Priority", "8")}, 1, "Priority", bits.arg(u"8").arg(7).arg(3)},
+        {"send PGN of 19 bits",
+         true,
+         {with(send_rule, "PGN", "262144")},
+         1,
+         "PGN",
+         bits.arg(u"262144").arg(262143).arg(18)},
+        {"send PGN -1", true, {with(send_rule, "PGN", "-1")}, 1, "PGN", bits.arg(u"-1").arg(262143).arg(18)},
+        {"send SA -1", true, {with(send_rule, "SA", "-1")}, 1, "SA", bits.arg(u"-1").arg(255).arg(8)},
+        {"send SA 256", true, {with(send_rule, "SA", "$100")}, 1, "SA", bits.arg(u"$100").arg(255).arg(8)},
+        {"receive SA -1",
+         false,
+         {rec_rule, rec_rule, with(rec_rule, "SA", "-1")},
+         3,
+         "SA",
+         bits.arg(u"-1").arg(255).arg(8)},
+        {"receive PGN of 19 bits",
+         false,
+         {with(rec_rule, "PGN", "0x40000")},
+         1,
+         "PGN",
+         bits.arg(u"0x40000").arg(262143).arg(18)},
+        {"three receive rules of 40000 bytes", false, {big, big, big}, 3, "TP_NByte", offset.arg(80000)},
+        {"three send rules of 40000 bytes", true, {big, big, big}, 3, "TP_NByte", offset.arg(80000)},
+        {"receive length -1", false, {with(rec_rule, "TP_NByte", "-1")}, 1, "TP_NByte", length.arg(u"-1")},
+        {"send length 65536",
+         true,
+         {with(send_rule, "TP_NByte", "65536")},
+         1,
+         "TP_NByte",
+         length.arg(u"65536")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir project;
+        (c.Send ? test::Write_Send_Frames : test::Write_Rec_Frames)(project.path(), c.Rows);
+        const QString file = project.filePath(c.Send ? QStringLiteral("NMEA_Send_Frames.xml")
+                                                     : QStringLiteral("NMEA_Rec_Frames.xml"));
+        try {
+            Build_Banks(project.path());
+            ADD_FAILURE() << "compiled";
+        } catch (const Project_Error& error) {
+            EXPECT_EQ(error.Message().toStdString(),
+                      QStringLiteral("Cannot compile the file %1, row %2: the attribute %3 %4.")
+                          .arg(QDir::toNativeSeparators(file))
+                          .arg(c.Row)
+                          .arg(QLatin1String(c.Attribute), c.Problem)
+                          .toStdString());
+        }
+    }
+}
+
+// The largest values that fit still compile, and the inspector takes the images as they are.
+TEST(Build_Banks, Values_At_The_Limits_Of_Their_Fields_Compile) {
+    QTemporaryDir project;
+    test::Write_ParGen(project.path(), {{QStringLiteral("NMEA2000_PEER_TO_PEER"), QStringLiteral("1")}});
+    test::Write_Rec_Frames(project.path(), {Row({{"PGN", "262143"}, {"SA", "-1"}, {"TP_NByte", "40000"}}),
+                                            Row({{"PGN", "0"}, {"TP_NByte", "25535"}}),
+                                            Row({{"PGN", "1"}, {"TP_NByte", "65535"}})});
+    test::Write_Send_Frames(
+        project.path(), {Row({{"Priority", "7"}, {"PGN", "0x3FFFF"}, {"SA", "255"}, {"TP_NByte", "65535"}}),
+                         Row({{"Priority", "0"}, {"PGN", "0"}, {"SA", "0"}, {"TP_NByte", "1"}})});
+    const Compiled_Banks banks = Build_Banks(project.path());
+    // Peer to peer: the receive identifier carries no source address, so SA is not read.
+    EXPECT_EQ(Show(Rec_Entry(banks.Bank2, 0).first(4)), Show(Hex("00 FF FF 03")));
+    EXPECT_EQ(Show(Rec_Entry(banks.Bank2, 2).mid(12, 6)), Show(Hex("FF FF 00 00 FF FF")));
+    EXPECT_EQ(U32_At(banks.Bank1, 0x074), 131070u);
+    EXPECT_EQ(Show(Send_Entry(banks.Bank2, 0).first(4)), Show(Hex("FF FF FF 1F")));
+    EXPECT_EQ(Show(Send_Entry(banks.Bank2, 1).mid(12, 2)), Show(Hex("FF FF")));
+    EXPECT_EQ(Inspect_Image(banks.Bank1).Problems(), QStringList());
+    EXPECT_EQ(Inspect_Image(banks.Bank2).Problems(), QStringList());
 }
 
 TEST(Build_Banks, Frame_Tables_Take_Exactly_512_Rules) {
@@ -660,6 +790,110 @@ TEST(Save_Banks, Failures_Are_Reported_And_Never_Pair_New_And_Old_Images) {
             EXPECT_EQ(test::Read_Test_File(Bank1_Path(other.path())), QByteArray("old bank1"));
         }
     }
+}
+
+#if defined(Q_OS_UNIX)
+// Whatever stands in bin, nothing outside the project's bin folder is ever written, and the compile says
+// which path it refused.
+TEST(Save_Banks, Never_Write_Outside_The_Project) {
+    QTemporaryDir source;
+    test::Write_Rec_Frames(source.path(), {Row({{"PGN", "1"}})});
+    const Compiled_Banks banks = Build_Banks(source.path());
+
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    const QString link_reason = QStringLiteral(
+        "it is a symbolic link. A project's files are written only as regular files, never through a link; "
+        "remove the link.");
+    const QString not_regular =
+        QStringLiteral("it exists and is not a regular file (it is a folder, a device or a pipe).");
+    struct Case {
+        const char* Name;
+        std::function<void(const QString& bin)> Make;
+        const char* Refused;    // the path named, relative to the project
+        QString Reason;         // after "Cannot write the file PATH: "; empty for the bin folder itself
+        bool Bin_Folder = true; // bin is made a folder before Make runs
+    };
+    const auto link = [](const QString& target, const QString& path) {
+        EXPECT_TRUE(QFile::link(target, path));
+    };
+    const Case cases[] = {
+        {"bin is a link to a folder elsewhere", [&](const QString& bin) { link(outside.path(), bin); }, "bin",
+         QString(), false},
+        {"bank1.bin is a link to a file elsewhere",
+         [&](const QString& bin) { link(victim, bin + QStringLiteral("/bank1.bin")); }, "bin/bank1.bin",
+         link_reason},
+        {"bank2.bin is a link to a file elsewhere",
+         [&](const QString& bin) { link(victim, bin + QStringLiteral("/bank2.bin")); }, "bin/bank2.bin",
+         link_reason},
+        {"bank1.bin is a link to a file not yet there",
+         [&](const QString& bin) {
+             link(outside.filePath(QStringLiteral("new")), bin + QStringLiteral("/bank1.bin"));
+         },
+         "bin/bank1.bin", link_reason},
+        {"bank2.bin is a link to a device",
+         [&](const QString& bin) { link(QStringLiteral("/dev/null"), bin + QStringLiteral("/bank2.bin")); },
+         "bin/bank2.bin", link_reason},
+        {"bank2.bin is a named pipe",
+         [](const QString& bin) {
+             EXPECT_EQ(mkfifo(QFile::encodeName(bin + QStringLiteral("/bank2.bin")).constData(), 0600), 0);
+         },
+         "bin/bank2.bin", not_regular},
+        {"bank1.bin is a folder", [](const QString& bin) { QDir(bin).mkdir(QStringLiteral("bank1.bin")); },
+         "bin/bank1.bin", not_regular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::Write_Test_File(victim, "precious");
+        QTemporaryDir project;
+        const QString bin = project.filePath(QStringLiteral("bin"));
+        if (c.Bin_Folder) {
+            QDir().mkdir(bin);
+        }
+        c.Make(bin);
+        const QString refused = QDir::toNativeSeparators(project.filePath(QString::fromLatin1(c.Refused)));
+        const QString expected =
+            c.Reason.isEmpty()
+                ? QStringLiteral(
+                      "Cannot write the device images into %1: it is a symbolic link, and the images "
+                      "are written only inside the project. Remove the link.")
+                      .arg(refused)
+                : QStringLiteral("Cannot write the file %1: %2").arg(refused, c.Reason);
+        try {
+            Save_Banks(project.path(), banks);
+            ADD_FAILURE() << "saved";
+        } catch (const Project_Error& error) {
+            EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(test::Read_Test_File(victim), QByteArray("precious"));
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("victim")});
+        // Neither bank was written: the refusal comes before the pair is touched.
+        for (const QString& bank : {Bank1_Path(project.path()), Bank2_Path(project.path())}) {
+            const QFileInfo info(bank);
+            EXPECT_FALSE(info.isFile() && !info.isSymLink() && info.size() > 0) << bank.toStdString();
+        }
+    }
+}
+#endif
+
+// Temporary files an interrupted compile left in bin are gone after the next one; other files stay.
+TEST(Save_Banks, Removes_What_An_Interrupted_Compile_Left) {
+    QTemporaryDir project;
+    const Compiled_Banks banks = Build_Banks(project.path());
+    const QString bin = project.filePath(QStringLiteral("bin"));
+    QDir().mkdir(bin);
+    for (const char* name : {"bank1.bin.Qx81Ka.tmp", "bank2.bin.00aZ9b.tmp", "bank1.bin.old", "notes.txt"}) {
+        test::Write_Test_File(bin + u'/' + QLatin1String(name), "left");
+    }
+    Save_Banks(project.path(), banks);
+    QStringList names =
+        QDir(bin).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank1.bin.old"),
+                                  QStringLiteral("bank2.bin"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(test::Read_Test_File(Bank1_Path(project.path())), banks.Bank1);
+    EXPECT_EQ(test::Read_Test_File(Bank2_Path(project.path())), banks.Bank2);
 }
 
 } // namespace

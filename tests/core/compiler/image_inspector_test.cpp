@@ -126,8 +126,10 @@ TEST(Image_Inspector, Reports_Each_Parameter_Bank_Fault) {
         EXPECT_EQ(inspection.Problems().size(), 1) << c.Name << ": " << Problems_Of(inspection);
         EXPECT_TRUE(Has_Problem(inspection, QString::fromUtf8(c.Expected)))
             << c.Name << ": " << Problems_Of(inspection);
-        ASSERT_NE(inspection.Parameter_Bank(), nullptr);
-        EXPECT_EQ(inspection.Parameter_Bank()->Checksum_Matches(), c.Seal) << c.Name;
+        EXPECT_NE(inspection.Parameter_Bank(), nullptr) << c.Name;
+        if (inspection.Parameter_Bank() != nullptr) {
+            EXPECT_EQ(inspection.Parameter_Bank()->Checksum_Matches(), c.Seal) << c.Name;
+        }
     }
 }
 
@@ -371,6 +373,19 @@ TEST(Image_Inspector, Reports_Table_Bank_Faults_And_Decodes_The_Rest) {
              b.replace(second, 32, b.mid(Test_Table_Bank::Entry(false, 0), 32)); // offset 0 again
          },
          "Receive entry 1: Data_Offset 0, but the entries before it hold 8 data bytes"},
+        {"data offset beyond 16 bits",
+         [](QByteArray& b) {
+             // Three entries of 40000 bytes: the third offset would be 80000, stored as 14464.
+             const qsizetype first = Test_Table_Bank::Entry(false, 0);
+             Put_U16(b, first + L::Entry_Data_Length, 40000);
+             for (int index : {1, 2}) {
+                 const qsizetype entry = Test_Table_Bank::Entry(false, index);
+                 b.replace(entry, 32, b.mid(first, 32));
+                 Put_U16(b, entry + L::Entry_Data_Offset, static_cast<std::uint16_t>(40000 * index));
+             }
+         },
+         "Receive entry 2: the entries before it hold 80000 data bytes, more than its 16-bit Data_Offset "
+         "reaches (65535)."},
     };
     for (const Case& c : cases) {
         QByteArray image = at.Image;
@@ -379,12 +394,17 @@ TEST(Image_Inspector, Reports_Table_Bank_Faults_And_Decodes_The_Rest) {
         EXPECT_TRUE(Has_Problem(inspection, QString::fromUtf8(c.Expected))) << c.Name << ":\n"
                                                                             << Problems_Of(inspection);
         // The rest still decodes.
-        ASSERT_NE(inspection.Table_Bank(), nullptr) << c.Name;
+        EXPECT_NE(inspection.Table_Bank(), nullptr) << c.Name;
+        if (inspection.Table_Bank() == nullptr) {
+            continue;
+        }
         const Table_Bank_Fields& bank = *inspection.Table_Bank();
         EXPECT_FALSE(bank.Receive_Entries.empty()) << c.Name;
         EXPECT_EQ(bank.MQTT_Block.Time_Poll, 10u) << c.Name;
-        ASSERT_FALSE(bank.MQTT_Block.Publish_Topics.empty()) << c.Name;
-        EXPECT_EQ(bank.MQTT_Block.Publish_Topics[0].Topic.Text, u"nav/heading") << c.Name;
+        EXPECT_FALSE(bank.MQTT_Block.Publish_Topics.empty()) << c.Name;
+        if (!bank.MQTT_Block.Publish_Topics.empty()) {
+            EXPECT_EQ(bank.MQTT_Block.Publish_Topics[0].Topic.Text, u"nav/heading") << c.Name;
+        }
     }
 }
 
@@ -415,11 +435,15 @@ TEST(Image_Inspector, Decodes_Only_What_Lies_Inside_The_Block) {
 
 TEST(Image_Inspector, Refuses_Sizes_Of_Neither_Image) {
     for (const qsizetype size : {0, 1, 2047, 2049, 32768, 32941, 524289}) {
+        SCOPED_TRACE(size);
         const Image_Inspection inspection = Inspect_Image(QByteArray(size, '\0'));
-        EXPECT_EQ(inspection.Kind(), Image_Kind::Unknown) << size;
+        EXPECT_EQ(inspection.Kind(), Image_Kind::Unknown);
         EXPECT_EQ(inspection.Parameter_Bank(), nullptr);
         EXPECT_EQ(inspection.Table_Bank(), nullptr);
-        ASSERT_EQ(inspection.Problems().size(), 1) << size;
+        EXPECT_EQ(inspection.Problems().size(), 1);
+        if (inspection.Problems().isEmpty()) {
+            continue;
+        }
         EXPECT_TRUE(inspection.Problems()[0].contains(
             QStringLiteral(
                 "The file has %1 bytes, the size of neither image: a parameter bank (bank1.bin) has 2048 "
@@ -428,12 +452,37 @@ TEST(Image_Inspector, Refuses_Sizes_Of_Neither_Image) {
             << inspection.Problems()[0].toStdString();
         EXPECT_EQ(Json_Round_Trip(inspection)[u"Image"].toString(), u"unknown");
     }
-    // The largest table bank is one: the device window is full.
+    // A table bank as large as the device window is still a table bank.
     QByteArray largest = test::Sample_Table_Bank();
     largest.append(QByteArray(L::Table_Bank_Capacity - largest.size(), '\0'));
-    const Image_Inspection inspection = Inspect_Image(largest);
-    EXPECT_EQ(inspection.Kind(), Image_Kind::Table_Bank);
-    EXPECT_TRUE(inspection.Decodes_Fully()) << Problems_Of(inspection);
+    EXPECT_EQ(Inspect_Image(largest).Kind(), Image_Kind::Table_Bank);
+}
+
+// A compiled block ends with the last byte it reaches; anything after it was appended to the file.
+TEST(Image_Inspector, Bytes_After_The_End_Of_A_Table_Bank_Are_A_Problem) {
+    const QByteArray sample = test::Sample_Table_Bank();
+    ASSERT_TRUE(Inspect_Image(sample).Decodes_Fully()) << Problems_Of(Inspect_Image(sample));
+    const std::uint32_t end = L::Table_Bank_Address + static_cast<std::uint32_t>(sample.size());
+    const struct {
+        const char* Name;
+        QByteArray Appended;
+    } cases[] = {{"one zero byte", QByteArray(1, '\0')},
+                 {"text", QByteArrayLiteral("garbage")},
+                 {"up to the full window", QByteArray(L::Table_Bank_Capacity - sample.size(), '\xFF')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Image_Inspection inspection = Inspect_Image(sample + c.Appended);
+        EXPECT_EQ(inspection.Kind(), Image_Kind::Table_Bank);
+        const auto hex = [](std::uint32_t value) {
+            return QString::number(value, 16).toUpper().rightJustified(8, u'0');
+        };
+        EXPECT_EQ(
+            inspection.Problems(),
+            QStringList{QStringLiteral("The table bank goes on for %1 bytes after the end of its MQTT "
+                                       "block (from 0x%2 to 0x%3), which nothing in the block reaches.")
+                            .arg(c.Appended.size())
+                            .arg(hex(end), hex(end + static_cast<std::uint32_t>(c.Appended.size()) - 1))});
+    }
 }
 
 TEST(Image_Inspector, Every_Truncation_Of_A_Table_Bank_Is_Reported) {

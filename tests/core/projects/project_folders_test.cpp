@@ -89,7 +89,7 @@ TEST_F(Project_Folders, Set_Files_Derives_Every_Path_From_The_Active_Project) {
 
 TEST_F(Project_Folders, Lists_Visible_Folders_Only) {
     for (const char* name : {"One", "two", ".hidden", "Three"}) {
-        ASSERT_TRUE(QDir(State.Projects_Path).mkdir(QString::fromUtf8(name)));
+        EXPECT_TRUE(QDir(State.Projects_Path).mkdir(QString::fromUtf8(name))) << name;
     }
     test::Write_Test_File(State.Projects_Path + QStringLiteral("/file.xml"), "<x/>");
     QStringList listed = List_Projects(State.Projects_Path);

@@ -118,8 +118,12 @@ TEST_F(Main_Window, Tab_Moves_Along_The_Steps_And_Space_Presses_A_Step) {
         "Btn_Close",          "Btn_New"};
     for (const char* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(expected));
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_NE(focus, nullptr) << "after Tab towards " << expected;
+        if (focus == nullptr) {
+            break; // nothing further can receive a Tab
+        }
+        EXPECT_EQ(focus->objectName(), QString::fromUtf8(expected));
     }
     Button("Btn_Prm_Gen")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
