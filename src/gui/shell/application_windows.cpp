@@ -1,5 +1,6 @@
 #include "gui/shell/application_windows.h"
 
+#include "gui/parameters/parameter_editor.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/main_window.h"
@@ -11,16 +12,23 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     Application_Windows windows;
     windows.Main = std::make_unique<TFQuillanFirmWare>(state, messages, exe_path);
     TFQuillanFirmWare* main = windows.Main.get();
+    windows.Par_Gen = new TFParGen(state, messages, main);
     windows.New_Project = new TFNew_Project(state, messages, main);
     windows.Open_Conf = new TFOpenConf(state, main);
 
     main->Set_New_Project_Dialog(windows.New_Project);
     main->Set_Open_Conf_Dialog(windows.Open_Conf);
+    TFParGen* par_gen = windows.Par_Gen;
+    main->Set_Step_Action(2, [par_gen] {
+        par_gen->show();
+        par_gen->activateWindow();
+    });
     // Re-texted after the main window, in this order.
     TFNew_Project* new_project = windows.New_Project;
     TFOpenConf* open_conf = windows.Open_Conf;
     main->Add_Language_Window(new_project, [new_project] { new_project->Set_Lang(); });
     main->Add_Language_Window(open_conf, [open_conf] { open_conf->Set_Lang(); });
+    main->Add_Language_Window(par_gen, [par_gen] { par_gen->Set_Lang(); });
     return windows;
 }
 
