@@ -22,5 +22,6 @@ int Usage_Error(const QString& command, const QString& message);
 int Run_Texts(const QStringList& args);
 int Run_Compile(const QStringList& args);
 int Run_Inspect(const QStringList& args);
+int Run_Check(const QStringList& args);
 
 } // namespace quillan::cli

@@ -22,6 +22,9 @@ const QString Help_Text = QStringLiteral(
     "        Compile a configuration project into PROJECT_DIR/bin/bank1.bin and bank2.bin.\n"
     "  inspect FILE [--json]\n"
     "        Decode a parameter bank (bank1.bin) or a table bank (bank2.bin).\n"
+    "  check PROJECT_DIR\n"
+    "        Check each project file as its editor does on OK: one line per file, its name, \": \" and\n"
+    "        \"not present\", \"OK\", the editor's message or \"cannot be loaded\". Exit 1 when one fails.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -52,6 +55,9 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"inspect") {
         return Run_Inspect(rest);
+    }
+    if (command == u"check") {
+        return Run_Check(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }
