@@ -210,7 +210,6 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
     } else {
         row.Caption = Caption_Label(panel, QStringLiteral("L_") + Name(prefix).mid(2), caption);
     }
-    QLineEdit* previous = nullptr;
     for (int i = 0; i < 4; ++i) {
         auto* box = new QLineEdit(panel->Body());
         box->setObjectName(Name(prefix) + QString::number(i + 1));
@@ -221,11 +220,6 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
         Watch_Wheel(box);
         Texts_.push_back({box, -1, first_hint + i});
         row.Inputs.push_back(box);
-        if (previous != nullptr) {
-            Octet_Chain_.back().second = box;
-        }
-        Octet_Chain_.emplace_back(box, nullptr);
-        previous = box;
         if (i < 3) {
             auto* dot = new QLabel(QStringLiteral("."), panel->Body());
             dot->setObjectName(box->objectName() + QStringLiteral("_Dot"));
@@ -328,9 +322,29 @@ void TFParGen::Build_Sections() {
 
     // Bind every parameter to its input by the input's name.
     for (const Parameter_Definition& definition : Parameter_Definitions()) {
-        QWidget* input = findChild<QWidget*>(definition.Control.toString());
+        QWidget* input = CPG_Content->findChild<QWidget*>(definition.Control.toString());
         Q_ASSERT(input != nullptr);
         Inputs_[static_cast<std::size_t>(definition.Id)] = input;
+    }
+
+    // The chains of octet boxes that "." moves along.
+    const std::initializer_list<const char*> chains[] = {
+        {"E_Ethernet_IP", "E_Ethernet_SM", "E_Ethernet_GAT", "E_Ethernet_DNS"},
+        {"E_WiFi_IP", "E_WiFi_SM", "E_WiFi_GAT", "E_WiFi_DNS"},
+        {"E_WiFi_DHCP_First_IP", "E_WiFi_DHCP_SM"},
+    };
+    for (const auto& chain : chains) {
+        QLineEdit* previous = nullptr;
+        for (const char* prefix : chain) {
+            for (int i = 1; i <= 4; ++i) {
+                auto* box = CPG_Content->findChild<QLineEdit*>(Name(prefix) + QString::number(i));
+                if (previous != nullptr) {
+                    Octet_Chain_.back().second = box;
+                }
+                Octet_Chain_.emplace_back(box, nullptr);
+                previous = box;
+            }
+        }
     }
 
     // The inputs that decide the layout.
