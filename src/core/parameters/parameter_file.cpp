@@ -51,6 +51,43 @@ void Keep_Unreadable_File(const QString& path) {
     }
 }
 
+// The first character of text that an XML document cannot hold (a control character other than tab, line
+// feed and carriage return, U+FFFE, U+FFFF or half a surrogate pair), or -1 when there is none.
+qsizetype First_Unstorable_Character(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed =
+            c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The XML writer would silently drop a text holding such a character, and with it what follows: refuse
+// the save instead, naming the parameter, so the user can correct the value.
+void Refuse_Unstorable_Texts(const QString& path, const Parameter_Set& parameters) {
+    for (const Parameter_Definition& definition : Parameter_Definitions()) {
+        const QString text = parameters.File_Text(definition.Id);
+        const qsizetype at = First_Unstorable_Character(text);
+        if (at >= 0) {
+            throw Project_Error(
+                QStringLiteral(
+                    "Cannot write the file %1: the value of %2 holds the character U+%3 at position "
+                    "%4, which the file cannot store")
+                    .arg(Native(path), definition.Element.toString())
+                    .arg(text[at].unicode(), 4, 16, QLatin1Char('0'))
+                    .arg(at + 1));
+        }
+    }
+}
+
 } // namespace
 
 Parameter_Set Load_Parameter_File(const QString& path) {
@@ -68,6 +105,7 @@ Parameter_Set Load_Parameter_File(const QString& path) {
 
 void Save_Parameter_File(const QString& path, const Parameter_Set& parameters) {
     Refuse_Non_Regular_Target(path);
+    Refuse_Unstorable_Texts(path, parameters);
     Keep_Unreadable_File(path);
     Write_Xml_File(path, Parameters_To_Xml(parameters));
 }

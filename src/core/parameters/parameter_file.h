@@ -22,7 +22,9 @@ Parameter_Set Load_Parameter_File(const QString& path);
 // Replaces the file at path with exactly the 81 elements of the set, atomically. When the file there
 // exists but is not a well-formed document, it is first kept as path + ".unreadable", so that a
 // hand-edited file is never lost without a copy. A symlink, device, FIFO or folder at either path is
-// refused and never followed. Raises Project_Error naming the file and the reason.
+// refused and never followed, and so is a text holding a character that XML cannot store (a control
+// character other than tab and line breaks), which would otherwise be lost. Raises Project_Error naming
+// the file and the reason; the file is then left as it was.
 void Save_Parameter_File(const QString& path, const Parameter_Set& parameters);
 
 // The check before saving, with the messages of the text table. Each checked text is read as an integer

@@ -284,6 +284,29 @@ TEST(Parameter_File, Symlink_Fifo_Or_Folder_In_Place_Of_The_File_Is_Refused) {
     EXPECT_EQ(test::Read_Test_File(path), "<Par_Gen>");
 }
 
+TEST(Parameter_File, A_Text_XML_Cannot_Store_Is_Refused_And_The_File_Kept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+    Parameter_Set parameters;
+    parameters.Set_Text(P::WiFi_SSID, QStringLiteral("Boat \U0001F6A4")); // a pair of surrogates is fine
+    Save_Parameter_File(path, parameters);
+    const QByteArray before = test::Read_Test_File(path);
+    EXPECT_EQ(Load_Parameter_File(path), parameters);
+    const QString bad[] = {QStringLiteral("cert\x0c-----END"), QString(QChar(0xFFFE)), QString(QChar(0xD800)),
+                           QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b")};
+    for (const QString& text : bad) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        parameters.Set_Text(P::TLS_Client_Auth_Key, text);
+        try {
+            Save_Parameter_File(path, parameters);
+            ADD_FAILURE() << "saved";
+        } catch (const Project_Error& error) {
+            EXPECT_TRUE(error.Message().contains(QStringLiteral("TLS_Client_Auth_Key"))) << error.what();
+        }
+        EXPECT_EQ(test::Read_Test_File(path), before);
+    }
+}
+
 // A set that passes every check: the new-project values with a poll time.
 Parameter_Set Passing_Set() {
     Parameter_Set parameters;

@@ -331,6 +331,16 @@ TEST_F(Parameter_Editor, OK_Writes_The_File_Cancel_Does_Not) {
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Read_Test_File(ParGen_Path()), before);
     Edit("E_NMEA2000_TimeOut")->setText(QStringLiteral("100000"));
+    // A save that fails is reported and the editor stays open with the user's values.
+    Messages.Boxes.clear();
+    Control<QPlainTextEdit>(Editor(), "E_MQTT_Password")->setPlainText(QStringLiteral("pass\x01word"));
+    Press_OK();
+    ASSERT_EQ(Messages.Errors().size(), 1);
+    EXPECT_TRUE(Messages.Errors().front().contains(u"MQTT_Password"_qs))
+        << Messages.Errors().front().toStdString();
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Edit("E_MQTT_Server")->text(), u"changed");
+    EXPECT_EQ(Read_Test_File(ParGen_Path()), before);
     QTest::keyClick(Editor(), Qt::Key_Escape);
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_EQ(Read_Test_File(ParGen_Path()), before);
