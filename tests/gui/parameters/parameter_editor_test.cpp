@@ -111,6 +111,14 @@ TEST_F(Parameter_Editor, Opens_On_A_New_Project_With_The_Defaults_And_Its_Texts)
     EXPECT_EQ(Widget("E_TLS_Client_Cert_Key")->toolTip(), Text(566));
     EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(Widget("E_MQTT_Password")) != nullptr);
 
+    // Tab runs down a section's rows and on to the next section's header.
+    QApplication::setActiveWindow(Editor());
+    Check("CB_NMEA2000_Peer_To_Peer")->setFocus();
+    for (const char* expected : {"CP_MQTT_Header", "E_MQTT_Server", "E_MQTT_Server_Port"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
+    }
+
     // The poll time starts empty, so OK stops there and nothing is written.
     Press_OK();
     EXPECT_EQ(Messages.Errors(),
@@ -370,6 +378,8 @@ TEST_F(Parameter_Editor, Every_Parameter_Comes_Back_After_OK_And_Reopening) {
         QStringLiteral("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----");
     parameters.Set_Text(P::TLS_Server_Auth_Certificate, certificate);
     parameters.Set_Text(P::MQTT_Password, QStringLiteral("pass\nword"));
+    parameters.Set_Text(P::MQTT_Client_ID, QStringLiteral(" hand\nedited "));
+    parameters.Set_Text(P::WiFi_SSID, QString(40000, u'x')); // no length limit
     const Parameter p[] = {P::Ethernet_IP1, P::Ethernet_SM1, P::Ethernet_GAT1, P::Ethernet_DNS1};
     for (Parameter first : p) {
         for (int i = 0; i < 4; ++i) {
