@@ -1,5 +1,8 @@
 #include "gui/parameters/category_panel.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace quillan {
@@ -10,14 +13,13 @@ Category_Panel::Category_Panel(const QString& name, QWidget* parent) : QWidget(p
     Header_->setObjectName(name + QStringLiteral("_Header"));
     Header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Header_->setArrowType(Qt::DownArrow);
-    Header_->setAutoRaise(false);
+    // Flat on the band the panel paints; no style sheet, which would cost start-up time for every panel.
+    Header_->setAutoRaise(true);
     Header_->setFocusPolicy(Qt::StrongFocus);
+    Header_->installEventFilter(this);
     QFont font = Header_->font();
     font.setBold(true);
     Header_->setFont(font);
-    Header_->setStyleSheet(QStringLiteral("QToolButton { text-align: left; background: #e4e8ee; border: none;"
-                                          " border-bottom: 1px solid #b8c0cc; padding-left: 4px; }"
-                                          "QToolButton:focus { background: #cfd9e8; }"));
     connect(Header_, &QToolButton::clicked, this, [this] { Set_Expanded(!Expanded_); });
 
     Body_ = new QWidget(this);
@@ -26,7 +28,7 @@ Category_Panel::Category_Panel(const QString& name, QWidget* parent) : QWidget(p
 }
 
 void Category_Panel::Set_Caption(const QString& caption) {
-    Header_->setText(caption);
+    Header_->setText(caption); // sized to it at the next layout
 }
 
 QString Category_Panel::Caption() const {
@@ -65,9 +67,34 @@ void Category_Panel::Update_Height() {
     setFixedHeight(Expanded_ ? Expanded_Height_ : Header_Height);
 }
 
+void Category_Panel::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    // The header band, darker while the header has the keyboard focus, with a line under it.
+    painter.fillRect(0, 0, width(), Header_Height,
+                     Header_->hasFocus() ? QColor(0xcf, 0xd9, 0xe8) : QColor(0xe4, 0xe8, 0xee));
+    painter.fillRect(0, Header_Height - 1, width(), 1, QColor(0xb8, 0xc0, 0xcc));
+}
+
+void Category_Panel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < Header_Height) {
+        Header_->click();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool Category_Panel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Header_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update(0, 0, width(), Header_Height);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Category_Panel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Header_->setGeometry(0, 0, width(), Header_Height);
+    // The button hugs its arrow and caption at the left; the rest of the band answers clicks as well.
+    Header_->setGeometry(0, 0, std::min(width(), Header_->sizeHint().width() + 8), Header_Height);
     Body_->setGeometry(0, Header_Height, width(), std::max(0, height() - Header_Height));
 }
 

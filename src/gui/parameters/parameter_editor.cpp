@@ -33,7 +33,9 @@ constexpr int Button_Band_Height = 40;
 constexpr int First_Row_Top = 10;
 constexpr int Input_Raise = 3; // an input sits this much higher than its caption
 constexpr int Caption_Left = 10;
+constexpr int Caption_Height = 18;
 constexpr int Input_Left = 184;
+constexpr int Caption_Width = Input_Left - Caption_Left - 4;
 constexpr int Input_Width = 232;
 constexpr int Input_Height = 24;
 constexpr int Octet_Width = 44;
@@ -89,8 +91,10 @@ TFParGen::TFParGen(Application_State& state, Message_Box& messages, QWidget* par
     title_band->setFixedHeight(Title_Band_Height);
     L_SW_Code = Make_Label(title_band, u"L_SW_Code", {8, 6}, Title_Font_Pixels);
     L_SW_Desc = Make_Label(title_band, u"L_SW_Desc", {8, 38}, Subtitle_Font_Pixels);
+    QPalette grey = title_band->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     for (QLabel* label : {L_SW_Code, L_SW_Desc}) {
-        label->setStyleSheet(QStringLiteral("color: #707070;"));
+        label->setPalette(grey);
     }
 
     CPG = new QScrollArea(this);
@@ -104,7 +108,12 @@ TFParGen::TFParGen(Application_State& state, Message_Box& messages, QWidget* par
     CPG_Layout = new QVBoxLayout(CPG_Content);
     CPG_Layout->setContentsMargins(0, 0, 0, 0);
     CPG_Layout->setSpacing(0);
-    Build_Sections();
+    CP_NMEA2000 = Add_Section("CP_NMEA2000");
+    CP_MQTT = Add_Section("CP_MQTT");
+    CP_Ethernet = Add_Section("CP_Ethernet");
+    CP_WiFi = Add_Section("CP_WiFi");
+    CP_TLS = Add_Section("CP_TLS");
+    CP_NTP = Add_Section("CP_NTP");
     CPG_Layout->addStretch(1);
     CPG->setWidget(CPG_Content);
     Watch_Wheel(CPG->viewport());
@@ -150,6 +159,8 @@ Category_Panel* TFParGen::Add_Section(const char* name) {
 
 QLabel* TFParGen::Caption_Label(Category_Panel* panel, const QString& name, int caption) {
     QLabel* label = Make_Label(panel->Body(), QStringView(name), {Caption_Left, First_Row_Top});
+    // A fixed size up to the input column: no text measuring while the program starts.
+    label->resize(Caption_Width, Caption_Height);
     Texts_.push_back({label, caption, -1});
     return label;
 }
@@ -196,7 +207,7 @@ TFParGen::Editor_Row TFParGen::List_Row(Category_Panel* panel, const char* name,
 TFParGen::Editor_Row TFParGen::Check_Row(Category_Panel* panel, const char* name, int caption, int hint) {
     auto* box = new QCheckBox(panel->Body());
     box->setObjectName(Name(name));
-    box->move(Caption_Left, First_Row_Top);
+    box->setGeometry(Caption_Left, First_Row_Top, Input_Left + Input_Width - Caption_Left, Caption_Height);
     Watch_Wheel(box);
     Texts_.push_back({box, caption, hint});
     return {box, {}};
@@ -207,6 +218,7 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
     Editor_Row row;
     if (check_box != nullptr) {
         row = Check_Row(panel, check_box, caption, check_box_hint);
+        row.Caption->resize(Caption_Width, Caption_Height); // the octet boxes follow on its right
     } else {
         row.Caption = Caption_Label(panel, QStringLiteral("L_") + Name(prefix).mid(2), caption);
     }
@@ -232,9 +244,31 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
     return row;
 }
 
-void TFParGen::Build_Sections() {
+void TFParGen::Ensure_Rows() {
+    if (Rows_Built_) {
+        return;
+    }
+    Rows_Built_ = true;
+    Build_Rows();
+    // Within a section the keyboard follows the rows, from the header down, then on to the next header.
+    QWidget* previous = nullptr;
+    for (Category_Panel* panel : {CP_NMEA2000, CP_MQTT, CP_Ethernet, CP_WiFi, CP_TLS, CP_NTP}) {
+        if (previous != nullptr) {
+            setTabOrder(previous, panel->Header());
+        }
+        previous = panel->Header();
+        for (QWidget* child : panel->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->focusPolicy() != Qt::NoFocus) {
+                setTabOrder(previous, child);
+                previous = child;
+            }
+        }
+    }
+    Set_Lang();
+}
+
+void TFParGen::Build_Rows() {
     // 1. NMEA 2000
-    CP_NMEA2000 = Add_Section("CP_NMEA2000");
     NMEA2000_Rows = {
         List_Row(CP_NMEA2000, "CB_NMEA2000_Baudrate", 1973, 1974,
                  {QStringLiteral("10K"), QStringLiteral("20K"), QStringLiteral("50K"),
@@ -246,7 +280,6 @@ void TFParGen::Build_Sections() {
     };
 
     // 2. MQTT
-    CP_MQTT = Add_Section("CP_MQTT");
     MQTT_Rows = {
         Text_Row(CP_MQTT, "E_MQTT_Server", 429, 430),
         Text_Row(CP_MQTT, "E_MQTT_Server_Port", 431, 432),
@@ -267,7 +300,6 @@ void TFParGen::Build_Sections() {
     connect(CP_MQTT, &Category_Panel::Expanded, this, [this] { Move_GroupBoxs(); });
 
     // 3. Ethernet
-    CP_Ethernet = Add_Section("CP_Ethernet");
     Ethernet_Rows = {
         Octet_Row(CP_Ethernet, "E_Ethernet_IP", 456, 457),
         Octet_Row(CP_Ethernet, "E_Ethernet_SM", 461, 462),
@@ -276,7 +308,6 @@ void TFParGen::Build_Sections() {
     };
 
     // 4. Wi-Fi
-    CP_WiFi = Add_Section("CP_WiFi");
     WiFi_Rows.resize(Wi_Fi_Row_Count);
     WiFi_Rows[Wi_Fi_Type] = List_Row(CP_WiFi, "CB_WiFi_Type", 479, 480);
     WiFi_Rows[Wi_Fi_Auto_Address] = Check_Row(CP_WiFi, "CB_WiFi_IP_Auto", 484, 485);
@@ -302,7 +333,6 @@ void TFParGen::Build_Sections() {
     WiFi_Rows[Wi_Fi_Channel] = List_Row(CP_WiFi, "CB_WiFi_Channel", 540, 541);
 
     // 5. TLS
-    CP_TLS = Add_Section("CP_TLS");
     TLS_Rows = {
         Check_Row(CP_TLS, "CB_TLS_Enable", 555, 556),
         Check_Row(CP_TLS, "CB_TLS_En_Server_Auth", 557, 558),
@@ -314,7 +344,6 @@ void TFParGen::Build_Sections() {
     };
 
     // 6. NTP
-    CP_NTP = Add_Section("CP_NTP");
     NTP_Rows = {
         Text_Row(CP_NTP, "E_NTP_Server_URL", 570, 571),
         Text_Row(CP_NTP, "E_NTP_Poll_Time", 572, 573),
@@ -383,14 +412,7 @@ void TFParGen::Order_TAB_Panels() {
         if (previous != nullptr) {
             setTabOrder(previous, panel->Header());
         }
-        // Within a section the keyboard follows the rows, from the header down.
         previous = panel->Header();
-        for (QWidget* child : panel->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (child->focusPolicy() != Qt::NoFocus) {
-                setTabOrder(previous, child);
-                previous = child;
-            }
-        }
     }
 }
 
@@ -481,6 +503,9 @@ void TFParGen::RePosition_Object_NTP() {
 }
 
 void TFParGen::Move_GroupBoxs() {
+    if (!Rows_Built_) {
+        return;
+    }
     RePosition_Object_NMEA2000();
     RePosition_Object_MQTT();
     RePosition_Object_Ethernet();
@@ -500,13 +525,15 @@ void TFParGen::Set_Lang() {
     Btn_OK->setToolTip(text[404]);
     Btn_Cancel->setText(text[403]);
     Btn_Cancel->setToolTip(text[405]);
+    if (!Rows_Built_) {
+        return; // the rows take their texts when they are built
+    }
     for (const Text_Binding& binding : Texts_) {
         if (binding.Caption >= 0) {
             if (auto* label = qobject_cast<QLabel*>(binding.Control)) {
-                Set_Label_Text(label, text[binding.Caption]);
+                label->setText(text[binding.Caption]);
             } else if (auto* box = qobject_cast<QCheckBox*>(binding.Control)) {
                 box->setText(text[binding.Caption]);
-                box->adjustSize();
             }
         }
         if (binding.Hint >= 0) {
@@ -531,6 +558,7 @@ void TFParGen::Set_Lang() {
 // Values
 
 void TFParGen::Show_Parameters(const Parameter_Set& parameters) {
+    Ensure_Rows();
     for (const Parameter_Definition& definition : Parameter_Definitions()) {
         QWidget* input = Inputs_[static_cast<std::size_t>(definition.Id)];
         switch (definition.Form) {
@@ -557,7 +585,8 @@ void TFParGen::Show_Parameters(const Parameter_Set& parameters) {
     }
 }
 
-Parameter_Set TFParGen::Shown_Parameters() const {
+Parameter_Set TFParGen::Shown_Parameters() {
+    Ensure_Rows();
     Parameter_Set parameters;
     for (const Parameter_Definition& definition : Parameter_Definitions()) {
         QWidget* input = Inputs_[static_cast<std::size_t>(definition.Id)];
@@ -589,6 +618,7 @@ void TFParGen::showEvent(QShowEvent* event) {
 }
 
 void TFParGen::FormShow() {
+    Ensure_Rows();
     Parameter_Set parameters;
     try {
         parameters = Load_Parameter_File(State_.ParGen_File);

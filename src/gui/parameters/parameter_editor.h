@@ -46,8 +46,12 @@ public:
     void Set_Lang();
 
     // The values the inputs hold now; a list with no chosen item gives the index -1.
-    Parameter_Set Shown_Parameters() const;
+    Parameter_Set Shown_Parameters();
     void Show_Parameters(const Parameter_Set& parameters);
+
+    // The rows of the six sections are built when first needed (the first opening), not while the
+    // program starts: the window exists from start-up, its many inputs cost nothing until then.
+    void Ensure_Rows();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,7 +72,7 @@ private:
     };
     using Section = std::vector<Editor_Row>;
 
-    void Build_Sections();
+    void Build_Rows();
     Category_Panel* Add_Section(const char* name);
     Editor_Row Text_Row(Category_Panel* panel, const char* name, int caption, int hint,
                         bool multi_line = false);
@@ -123,6 +127,7 @@ private:
     Section TLS_Rows;
     Section NTP_Rows;
 
+    bool Rows_Built_ = false;
     std::vector<Text_Binding> Texts_;
     // The input of each parameter, in file order.
     std::array<QWidget*, Parameter_Count> Inputs_{};

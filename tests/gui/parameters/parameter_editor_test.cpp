@@ -61,6 +61,10 @@ protected:
     Category_Panel* Section(const char* name) const { return Control<Category_Panel>(Editor(), name); }
 
     void Press_OK() { Click(Widget("Btn_OK")); }
+    // A click on the box of a check box (its row is wider than its box and text).
+    static void Click_Box(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
 };
 
 TEST_F(Parameter_Editor, Opens_On_A_New_Project_With_The_Defaults_And_Its_Texts) {
@@ -81,6 +85,7 @@ TEST_F(Parameter_Editor, Opens_On_A_New_Project_With_The_Defaults_And_Its_Texts)
                                        u"4. Wi-Fi",
                                        u"5. TLS (Transport Layer Security)",
                                        u"6. NTP (Network Time Protocol)"};
+    QCoreApplication::sendPostedEvents(); // the event loop's layout pass re-stacks the sections
     int previous_bottom = 0;
     for (std::size_t i = 0; i < std::size(sections); ++i) {
         SCOPED_TRACE(sections[i]);
@@ -245,14 +250,14 @@ TEST_F(Parameter_Editor, TLS_And_Will_Rows_Follow_Their_Check_Boxes) {
     QWidget* user_name = Widget("E_MQTT_Username");
     const int top = user_name->y();
     const int height = Section("CP_MQTT")->height();
-    Click(Check("CB_MQTT_WillFlag"));
+    Click_Box(Check("CB_MQTT_WillFlag"));
     EXPECT_EQ(user_name->y(), top + 4 * TFParGen::Row_Pitch);
     EXPECT_EQ(Section("CP_MQTT")->height(), height + 4 * TFParGen::Row_Pitch);
     for (const char* name :
          {"E_MQTT_Will_TopicName", "E_MQTT_Will_Message", "CB_MQTT_Will_Retained", "CB_MQTT_Will_QoS"}) {
         EXPECT_TRUE(Widget(name)->isVisible()) << name;
     }
-    Click(Check("CB_MQTT_WillFlag"));
+    Click_Box(Check("CB_MQTT_WillFlag"));
     EXPECT_EQ(user_name->y(), top);
     EXPECT_FALSE(Widget("CB_MQTT_Will_QoS")->isVisible());
 
@@ -470,6 +475,8 @@ TEST_F(Parameter_Editor, A_List_Index_Outside_Its_List_Shows_No_Item_And_Is_Save
 
 TEST_F(Parameter_Editor, Change_Language_Re_Texts_Rows_Hints_And_Lists_But_Not_The_Headers) {
     Start_With_Project();
+    Open();
+    Click(Widget("Btn_Cancel"));
     State.Lang_Text.Set_Text(400, QStringLiteral("Imposta comunicazione"));
     State.Lang_Text.Set_Text(429, QStringLiteral("URL del server"));
     State.Lang_Text.Set_Text(430, QStringLiteral("Inserire l'URL"));
