@@ -228,8 +228,7 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(Qt::AlignCenter);
         box->setGeometry(Input_Left + i * Octet_Step, First_Row_Top - Input_Raise, Octet_Width, Input_Height);
-        box->installEventFilter(this);
-        Watch_Wheel(box);
+        Watch_Wheel(box); // also brings its keys to KeyPress
         Texts_.push_back({box, -1, first_hint + i});
         row.Inputs.push_back(box);
         if (i < 3) {
@@ -646,6 +645,7 @@ void TFParGen::Btn_OKClick() {
 // ---------------------------------------------------------------------------------------------------
 // Keyboard and wheel
 
+// The dialog filters the wheel of every control in the section group, and the keys of its text boxes.
 void TFParGen::Watch_Wheel(QWidget* widget) {
     widget->installEventFilter(this);
 }
