@@ -67,6 +67,13 @@ protected:
     }
 };
 
+TEST_F(Parameter_Editor, Step_2_Without_A_Project_Does_Not_Open) {
+    Start();
+    Click(Button("Btn_Prm_Gen"));
+    EXPECT_EQ(Messages.Errors(), QStringList{Text(18)});
+    EXPECT_FALSE(Editor()->isVisible());
+}
+
 TEST_F(Parameter_Editor, Opens_On_A_New_Project_With_The_Defaults_And_Its_Texts) {
     Start_With_Project();
     Open();
