@@ -28,5 +28,6 @@ int Run_Texts(const QStringList& args);
 int Run_Compile(const QStringList& args);
 int Run_Inspect(const QStringList& args);
 int Run_Update(const QStringList& args);
+int Run_Check(const QStringList& args);
 
 } // namespace quillan::cli

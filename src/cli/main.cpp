@@ -27,6 +27,9 @@ const QString Help_Text = QStringLiteral(
     "        Compile the project, check with ICMP echo that ADDRESS answers, write Ethernet_Update.xml\n"
     "        beside this program and run the updater beside it, waiting for its end. Item 0 writes\n"
     "        firmware and configuration (the default), 1 the firmware, 2 the configuration.\n"
+    "  check PROJECT_DIR\n"
+    "        Check each project file as its editor does on OK: one line per file, its name, \": \" and\n"
+    "        \"not present\", \"OK\", the editor's message or \"cannot be loaded\". Exit 1 when one fails.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -60,6 +63,9 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"update") {
         return Run_Update(rest);
+    }
+    if (command == u"check") {
+        return Run_Check(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }

@@ -1,5 +1,6 @@
 #include "gui/shell/application_windows.h"
 
+#include "gui/parameters/parameter_editor.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/main_window.h"
@@ -13,12 +14,18 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     Application_Windows windows;
     windows.Main = std::make_unique<TFQuillanFirmWare>(state, messages, exe_path);
     TFQuillanFirmWare* main = windows.Main.get();
+    windows.Par_Gen = new TFParGen(state, messages, main);
     windows.New_Project = new TFNew_Project(state, messages, main);
     windows.Open_Conf = new TFOpenConf(state, main);
     windows.Boot = new TFBoot(state, messages, main);
 
     main->Set_New_Project_Dialog(windows.New_Project);
     main->Set_Open_Conf_Dialog(windows.Open_Conf);
+    TFParGen* par_gen = windows.Par_Gen;
+    main->Set_Step_Action(2, [par_gen] {
+        par_gen->show();
+        par_gen->activateWindow();
+    });
     // Re-texted after the main window, in this order.
     TFNew_Project* new_project = windows.New_Project;
     TFOpenConf* open_conf = windows.Open_Conf;
@@ -28,6 +35,7 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     main->Add_Language_Window(boot, [boot] { boot->Set_Lang(); });
     main->Set_Step_Action(6,
                           [&state, &messages, boot, main] { Update_Device(state, messages, *boot, main); });
+    main->Add_Language_Window(par_gen, [par_gen] { par_gen->Set_Lang(); });
     return windows;
 }
 

@@ -10,12 +10,14 @@ class Message_Box;
 class TFNew_Project;
 class TFBoot;
 class TFOpenConf;
+class TFParGen;
 class TFQuillanFirmWare;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
 // of the main window and end with it.
 struct Application_Windows {
     std::unique_ptr<TFQuillanFirmWare> Main;
+    TFParGen* Par_Gen = nullptr;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
     TFBoot* Boot = nullptr;

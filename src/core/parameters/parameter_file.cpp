@@ -1,0 +1,153 @@
+#include "core/parameters/parameter_file.h"
+
+#include "core/base/file_write.h"
+#include "core/base/project_error.h"
+#include "core/localisation/text_table.h"
+#include "core/tables/integer_text.h"
+#include "core/xml/xml_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quillan {
+
+namespace {
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Something other than a regular file in the place of a project file: a symlink (dangling or not), a
+// device, a FIFO, a socket or a folder. Writing through it could replace a file outside the project.
+bool Is_Not_Regular_File(const QFileInfo& info) {
+    return info.isSymLink() || (info.exists() && !info.isFile());
+}
+
+void Refuse_Non_Regular_Target(const QString& path) {
+    if (Is_Not_Regular_File(QFileInfo(path))) {
+        throw Project_Error(
+            QStringLiteral("Cannot write the file %1: it is not a regular file").arg(Native(path)));
+    }
+}
+
+// Keeps an existing file that does not parse as path + ".unreadable" before it is replaced.
+void Keep_Unreadable_File(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Project_Error(QStringLiteral("Cannot read the file %1 to keep a copy of it: %2")
+                                .arg(Native(path), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        Parse_Xml(bytes, path);
+    } catch (const Project_Error&) {
+        const QString copy = path + Unreadable_Copy_Suffix.toString();
+        Refuse_Non_Regular_Target(copy);
+        Write_File_Atomically(copy, bytes);
+    }
+}
+
+// The first character of text that an XML document cannot hold (a control character other than tab, line
+// feed and carriage return, U+FFFE, U+FFFF or half a surrogate pair), or -1 when there is none.
+qsizetype First_Unstorable_Character(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed =
+            c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The XML writer would silently drop a text holding such a character, and with it what follows: refuse
+// the save instead, naming the parameter, so the user can correct the value.
+void Refuse_Unstorable_Texts(const QString& path, const Parameter_Set& parameters) {
+    for (const Parameter_Definition& definition : Parameter_Definitions()) {
+        const QString text = parameters.File_Text(definition.Id);
+        const qsizetype at = First_Unstorable_Character(text);
+        if (at >= 0) {
+            throw Project_Error(
+                QStringLiteral(
+                    "Cannot write the file %1: the value of %2 holds the character U+%3 at position "
+                    "%4, which the file cannot store")
+                    .arg(Native(path), definition.Element.toString())
+                    .arg(text[at].unicode(), 4, 16, QLatin1Char('0'))
+                    .arg(at + 1));
+        }
+    }
+}
+
+} // namespace
+
+Parameter_Set Load_Parameter_File(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return Parameter_Set();
+    }
+    // A FIFO would block the reader for ever; a dangling symlink or a folder cannot hold parameters.
+    if (!info.isFile()) {
+        throw Project_Error(
+            QStringLiteral("Cannot read the file %1: it is not a regular file").arg(Native(path)));
+    }
+    return Parameters_From_Xml(Read_Xml_File(path));
+}
+
+void Save_Parameter_File(const QString& path, const Parameter_Set& parameters) {
+    Refuse_Non_Regular_Target(path);
+    Refuse_Unstorable_Texts(path, parameters);
+    Keep_Unreadable_File(path);
+    Write_Xml_File(path, Parameters_To_Xml(parameters));
+}
+
+std::optional<QString> Controllo_Dati(const Parameter_Set& parameters, const Text_Table& texts) {
+    const auto within = [&parameters](Parameter parameter, int low, int high) {
+        const std::int32_t value = Integer_Text(parameters.Text(parameter), -1);
+        return value >= low && value <= high;
+    };
+    const auto octet = [](Parameter first, int i) {
+        return static_cast<Parameter>(static_cast<int>(first) + i);
+    };
+    struct Octet_Check {
+        Parameter First;
+        int First_Message; // four consecutive entries, one per octet
+        bool Active;
+    };
+    const Octet_Check octet_checks[] = {
+        {Parameter::Ethernet_IP1, 576, true}, // "Error Ethernet!! IP Address n must be between 0 and 255"
+        {Parameter::Ethernet_SM1, 580, true}, // "Error Ethernet!! SubNet Mask n must be ..."
+        {Parameter::Ethernet_GAT1, 584,
+         parameters.Flag(Parameter::Ethernet_EN_GAT)}, // "... Gateway IP n ..."
+        {Parameter::Ethernet_DNS1, 588, parameters.Flag(Parameter::Ethernet_EN_DNS)}, // "... DNS n ..."
+    };
+    for (const Octet_Check& check : octet_checks) {
+        for (int i = 0; check.Active && i < 4; ++i) {
+            if (!within(octet(check.First, i), 0, 255)) {
+                return texts[check.First_Message + i];
+            }
+        }
+    }
+    if (!within(Parameter::NTP_Poll_Time, 0, 10'000'000)) {
+        return texts[618]; // "Error NTP!! Poll Time must be between 0 and 10000000 seconds"
+    }
+    if (!within(Parameter::NMEA2000_TIMEOUT, 0, 100'000)) {
+        return texts[1979]; // "Error NMEA 2000!! TimeOut must be between 0 and 100000s"
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Check_Parameter_File(const QString& path, const Text_Table& texts) {
+    return Controllo_Dati(Load_Parameter_File(path), texts);
+}
+
+} // namespace quillan
