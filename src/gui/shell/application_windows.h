@@ -10,6 +10,8 @@ class Message_Box;
 class TFNew_Project;
 class TFOpenConf;
 class TFQuillanFirmWare;
+class TFReceiveNMEA;
+class TFTransmitNMEA;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
 // of the main window and end with it.
@@ -17,6 +19,8 @@ struct Application_Windows {
     std::unique_ptr<TFQuillanFirmWare> Main;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
+    TFReceiveNMEA* Receive_NMEA = nullptr;
+    TFTransmitNMEA* Transmit_NMEA = nullptr;
 };
 
 // Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings
