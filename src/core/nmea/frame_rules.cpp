@@ -18,27 +18,27 @@ using enum Cell_Kind;
 
 // clang-format off
 constexpr std::array Receive_Columns = std::to_array<Rule_Column_Format>({
-    {u"PGN",      Text,      u"",  3515, 3523, 80},
+    {u"PGN",      Text,      u"",  3515, 3523, 70},
     {u"SA",       Text,      u"",  3516, 3524, 100},
     {u"TP",       Check_Box, u"N", 3517, 3525, 120},
     {u"FP",       Check_Box, u"N", 3518, 3526, 80},
     {u"TP_Start", Text,      u"",  3519, 3527, 70},
     {u"TP_NByte", Text,      u"",  3520, 3528, 60},
     {u"Delete",   Check_Box, u"N", 3521, 3529, 80},
-    {u"Mnemonic", Text,      u"",  3522, 3530, 172},
+    {u"Mnemonic", Text,      u"",  3522, 3530, 120},
 });
 
 constexpr std::array Send_Columns = std::to_array<Rule_Column_Format>({
     {u"Priority",       Text,      u"",  3615, 3625, 50},
-    {u"PGN",            Text,      u"",  3616, 3626, 70},
-    {u"SA",             Text,      u"",  3617, 3627, 96},
-    {u"FP",             Check_Box, u"N", 3618, 3628, 72},
-    {u"TP_NByte",       Text,      u"",  3619, 3629, 66},
+    {u"PGN",            Text,      u"",  3616, 3626, 64},
+    {u"SA",             Text,      u"",  3617, 3627, 60},
+    {u"FP",             Check_Box, u"N", 3618, 3628, 60},
+    {u"TP_NByte",       Text,      u"",  3619, 3629, 60},
     {u"On_Request",     Check_Box, u"N", 3620, 3630, 56},
-    {u"On_Data_Change", Check_Box, u"N", 3621, 3631, 78},
-    {u"On_Timer",       Check_Box, u"N", 3622, 3632, 62},
-    {u"SendTimer",      Text,      u"",  3623, 3633, 70},
-    {u"Mnemonic",       Text,      u"",  3624, 3634, 134},
+    {u"On_Data_Change", Check_Box, u"N", 3621, 3631, 60},
+    {u"On_Timer",       Check_Box, u"N", 3622, 3632, 60},
+    {u"SendTimer",      Text,      u"",  3623, 3633, 60},
+    {u"Mnemonic",       Text,      u"",  3624, 3634, 90},
 });
 // clang-format on
 

@@ -5,11 +5,13 @@
 #include "gui/tables/grid_model.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace quillan {
 
@@ -35,7 +37,7 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
     rows->setMinimumSectionSize(Row_Height);
     rows->setHighlightSections(true);
     QHeaderView* columns = horizontalHeader();
-    columns->setHighlightSections(true);
+    columns->setHighlightSections(false); // a bold header would not fit its column
     columns->setMinimumSectionSize(16);
     // A double click on a header or its divider sizes a column only when the option says so.
     disconnect(columns, SIGNAL(sectionHandleDoubleClicked(int)), this, nullptr);
@@ -67,9 +69,16 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
         Corner_->installEventFilter(this);
     }
     Columns_Changed();
+    // Each column starts at its width, or wider when its header needs it; the last column takes the room
+    // that is left.
+    const QFontMetrics metrics(columns->font());
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, columns) + 2;
     for (int column = 1; column < Data_.Column_Count(); ++column) {
-        setColumnWidth(column - 1, Data_.Column(column).Width);
+        const Grid_Column& description = Data_.Column(column);
+        setColumnWidth(column - 1,
+                       std::max(description.Width, metrics.horizontalAdvance(description.Header) + margins));
     }
+    columns->setStretchLastSection(true);
 }
 
 void Table_Grid::Cells_Changed() {
