@@ -268,4 +268,12 @@ QString Check_Send_Rules_File(const QString& path, const Text_Table& texts) {
     return Check_File(path, Send_Format, texts, &Check_Send_Rules);
 }
 
+QString Check_Receive_Rules_File(const QString& path) {
+    return Check_Receive_Rules_File(path, Text_Table());
+}
+
+QString Check_Send_Rules_File(const QString& path) {
+    return Check_Send_Rules_File(path, Text_Table());
+}
+
 } // namespace quillan

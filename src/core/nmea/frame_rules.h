@@ -74,7 +74,10 @@ std::optional<QString> Check_Send_Rules(const Grid_Data& grid, const Text_Table&
 
 // Loads a rule file as the editor does and checks it as its OK button does: the first message, or "OK".
 // A missing file is an empty table. Raises Project_Error where the editor would not open the file.
+// The messages come from texts, or from the English defaults.
 QString Check_Receive_Rules_File(const QString& path, const Text_Table& texts);
 QString Check_Send_Rules_File(const QString& path, const Text_Table& texts);
+QString Check_Receive_Rules_File(const QString& path);
+QString Check_Send_Rules_File(const QString& path);
 
 } // namespace quillan

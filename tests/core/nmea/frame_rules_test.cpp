@@ -323,8 +323,8 @@ TEST_F(Rule_Files, Refuses_Files_It_Would_Lose_Rules_Of_Or_Cannot_Read) {
                                     {QStringLiteral("PGN"), QStringLiteral("1")},
                                     {QStringLiteral("SA"), QStringLiteral("1")},
                                     {QStringLiteral("TP_NByte"), QStringLiteral("8")}}});
-    EXPECT_EQ(Check_Send_Rules_File(send, Texts()), u"OK");
-    EXPECT_EQ(Check_Send_Rules_File(Path("none.xml"), Texts()), u"OK");
+    EXPECT_EQ(Check_Send_Rules_File(send), u"OK");
+    EXPECT_EQ(Check_Receive_Rules_File(Path("none.xml")), u"OK");
 }
 
 TEST_F(Rule_Files, Save_Refuses_A_Link_A_Fifo_Or_A_Folder_In_Place_Of_The_File) {

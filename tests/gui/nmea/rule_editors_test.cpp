@@ -241,6 +241,11 @@ TEST_F(Rule_Editors, An_Installer_Enters_A_Send_Rule_With_The_Keyboard_Alone) {
     type("1000");
     type("System Time");
     EXPECT_EQ(grid->Current_Cell(), (Grid_Cell{2, 1}));
+    // Escape while typing drops the cell's text only; the window stays open.
+    QTest::keyClick(grid, Qt::Key_9);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Transmit()->isVisible());
+    EXPECT_TRUE(Transmit()->Rules().Cell(2, 1).isEmpty());
 
     QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier); // leave the grid: OK is next
     ASSERT_EQ(QApplication::focusWidget(), Control<QPushButton>(Transmit(), "Btn_OK"));
