@@ -83,8 +83,12 @@ bool Check_Box_Delegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
                                      const QModelIndex& index) {
     bool toggle = false;
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        Pressed_ = index;
+        return false;
     case QEvent::MouseButtonRelease:
-        toggle = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        toggle = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Pressed_ == index;
+        Pressed_ = QPersistentModelIndex();
         break;
     case QEvent::MouseButtonDblClick:
         return true; // the release that follows toggles again, as in any check box list

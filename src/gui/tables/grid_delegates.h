@@ -2,6 +2,7 @@
 
 // One cell editor per column kind of a table grid.
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 namespace quillan {
@@ -46,6 +47,10 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+
+private:
+    // The cell the mouse button went down on: only a click that ends on the same cell turns it.
+    QPersistentModelIndex Pressed_;
 };
 
 } // namespace quillan

@@ -112,6 +112,13 @@ TEST_F(Table_Grid_Test, Typing_Edits_Escape_Cancels_Space_Toggles_A_Check_Box) {
     QTest::keyClick(Grid.get(), Qt::Key_Space);
     EXPECT_EQ(Data.Cell(2, 2), u"N");
     EXPECT_EQ(Grid->Model()->index(1, 1).data(Qt::DisplayRole), QVariant()) << "a check box shows no text";
+    const QPoint box = Grid->visualRect(Grid->Model()->index(1, 1)).center();
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(Data.Cell(2, 2), u"Y") << "a click turns it";
+    QTest::mousePress(Grid->viewport(), Qt::LeftButton, {},
+                      Grid->visualRect(Grid->Model()->index(2, 1)).center());
+    QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(Data.Cell(2, 2), u"Y") << "a drag from another cell does not";
 
     Grid->Set_Current_Cell({1, 4});
     QTest::keyClick(Grid.get(), Qt::Key_F2);
