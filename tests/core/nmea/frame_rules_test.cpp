@@ -1,4 +1,7 @@
 #include "core/base/project_error.h"
+#include "core/compiler/bank_layout.h"
+#include "core/compiler/frame_tables.h"
+#include "core/compiler/parameter_block.h"
 #include "core/localisation/text_table.h"
 #include "core/nmea/frame_rules.h"
 #include "support/project_fixture.h"
@@ -345,6 +348,42 @@ TEST_F(Rule_Files, Save_Refuses_A_Link_A_Fifo_Or_A_Folder_In_Place_Of_The_File) 
     }
     EXPECT_EQ(Read_Test_File(target), "<keep/>");
     EXPECT_FALSE(QFile::exists(Path("nowhere.xml")));
+}
+
+TEST_F(Rule_Files, Every_Saved_Rule_Reaches_The_Compiled_Frame_Tables_With_Its_Byte_Count) {
+    const Grid_Data rec =
+        Grid_With(Receive_Rule_Format(),
+                  {Rec("127250", "1", "N", "N", "", ""), Rec("0x1F112", "3", "N", "Y", "2", "16"),
+                   Rec("129029", "5", "Y", "N", "0", "43"), Rec("128267", "7", "N", "N", "1", "4")});
+    const Grid_Data send = Grid_With(Send_Rule_Format(), {Send("3", "126992", "10", "8", "Y", "1000"),
+                                                          Send("6", "130312", "11", "20", "N", "")});
+    ASSERT_EQ(Check_Receive_Rules(rec, Texts()), std::nullopt);
+    ASSERT_EQ(Check_Send_Rules(send, Texts()), std::nullopt);
+    Save_Rule_File(rec, Receive_Rule_Format(), Path("NMEA_Rec_Frames.xml"));
+    Save_Rule_File(send, Send_Rule_Format(), Path("NMEA_Send_Frames.xml"));
+
+    Frame_Tables tables;
+    Parameter_Block block;
+    Build_Frame_Tables(Path("NMEA_Rec_Frames.xml"), Path("NMEA_Send_Frames.xml"), Compile_Inputs{}, tables,
+                       block);
+    EXPECT_EQ(block.U32(bank_layout::Rec_Frame_Count), 4U);
+    EXPECT_EQ(block.U32(bank_layout::Send_Frame_Count), 2U);
+    int offset = 0;
+    const std::uint32_t pgns[] = {127250, 0x1F112, 129029, 128267};
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        const Frame_Entry& entry = tables.Rec[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(entry.Frame_ID >> 8, pgns[row - 1]);
+        EXPECT_EQ(entry.Data_Length, Receive_Rule_Byte_Count(rec, row));
+        EXPECT_EQ(entry.Data_Offset, offset);
+        offset += Receive_Rule_Byte_Count(rec, row);
+    }
+    EXPECT_EQ(block.U32(bank_layout::Rec_Data_Size), static_cast<std::uint32_t>(offset));
+    EXPECT_EQ(tables.Send[0].Frame_ID, (3U << 26) + (126992U << 8) + 10U);
+    EXPECT_EQ(tables.Send[0].Send_Timer, 1000U);
+    EXPECT_EQ(tables.Send[1].Data_Offset, 8);
+    EXPECT_EQ(tables.Send[1].Data_Length, 20);
+    EXPECT_EQ(block.U32(bank_layout::Send_Data_Size), 28U);
 }
 
 } // namespace
