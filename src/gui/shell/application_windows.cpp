@@ -1,6 +1,8 @@
 #include "gui/shell/application_windows.h"
 
 #include "gui/parameters/parameter_editor.h"
+#include "gui/nmea/receive_rule_editor.h"
+#include "gui/nmea/send_rule_editor.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/main_window.h"
@@ -18,6 +20,8 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     windows.New_Project = new TFNew_Project(state, messages, main);
     windows.Open_Conf = new TFOpenConf(state, main);
     windows.Boot = new TFBoot(state, messages, main);
+    windows.Receive_NMEA = new TFReceiveNMEA(state, messages, main);
+    windows.Transmit_NMEA = new TFTransmitNMEA(state, messages, main);
 
     main->Set_New_Project_Dialog(windows.New_Project);
     main->Set_Open_Conf_Dialog(windows.Open_Conf);
@@ -36,6 +40,13 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     main->Set_Step_Action(6,
                           [&state, &messages, boot, main] { Update_Device(state, messages, *boot, main); });
     main->Add_Language_Window(par_gen, [par_gen] { par_gen->Set_Lang(); });
+
+    TFReceiveNMEA* receive = windows.Receive_NMEA;
+    TFTransmitNMEA* transmit = windows.Transmit_NMEA;
+    main->Set_Step_Action(4, [receive] { receive->Show_Editor(); });
+    main->Set_Step_Action(5, [transmit] { transmit->Show_Editor(); });
+    main->Add_Language_Window(receive, [receive] { receive->Set_Lang(); });
+    main->Add_Language_Window(transmit, [transmit] { transmit->Set_Lang(); });
     return windows;
 }
 

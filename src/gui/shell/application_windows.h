@@ -12,6 +12,8 @@ class TFBoot;
 class TFOpenConf;
 class TFParGen;
 class TFQuillanFirmWare;
+class TFReceiveNMEA;
+class TFTransmitNMEA;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
 // of the main window and end with it.
@@ -21,6 +23,8 @@ struct Application_Windows {
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
     TFBoot* Boot = nullptr;
+    TFReceiveNMEA* Receive_NMEA = nullptr;
+    TFTransmitNMEA* Transmit_NMEA = nullptr;
 };
 
 // Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings

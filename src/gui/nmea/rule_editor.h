@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/nmea/frame_rules.h"
+
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace quillan {
+
+struct Application_State;
+class Message_Box;
+class Table_Grid;
+
+// What tells the receive-rule editor and the send-rule editor apart.
+struct Rule_Editor_Kind {
+    const char* Object_Name;
+    const Rule_Table_Format& Format;
+    QString Application_State::*File; // the project file the editor reads and writes
+    std::optional<QString> (*Controllo_Dati)(const Grid_Data&, const Text_Table&);
+    int First_Entry;           // caption; then description, the six button captions and their six hints
+    int Delete_Question_Entry; // "Are you sure to delete the Row number "
+};
+
+// A frame-rule editor: a 62-row grid of rules over the project's rule file, with the four row buttons,
+// OK (check, then rewrite the file) and Cancel (store nothing). Created once at start-up; every opening
+// reloads the file.
+class Rule_Editor : public QDialog {
+    Q_OBJECT
+public:
+    Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state, Message_Box& messages,
+                QWidget* parent);
+
+    // Opens the editor on the active project's file. A file the editor cannot take (not well-formed, more
+    // rules than rows) is reported and the editor stays closed, so the file is never overwritten.
+    void Show_Editor();
+
+    void Set_Lang();
+    // Empties the grid and loads the file; raises Project_Error for a file it cannot take.
+    void FormShow();
+    // The checks of OK: true when every rule passes, otherwise the first message is shown.
+    bool Controllo_Dati();
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    Grid_Data& Rules() { return Data_; }
+    Table_Grid* Grid() const { return sga; }
+    bool Do_Copy() const { return Do_Copy_; }
+
+private:
+    const Rule_Editor_Kind& Kind_;
+    Application_State& State_;
+    Message_Box& Messages_;
+    Grid_Data Data_;
+    QString Path_;
+    bool Do_Copy_ = false;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    Table_Grid* sga;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow;
+    QPushButton* Btn_PasteRow;
+};
+
+} // namespace quillan

@@ -1,0 +1,106 @@
+#include "gui/tables/grid_model.h"
+
+#include "core/tables/grid_data.h"
+
+namespace quillan {
+
+Grid_Model::Grid_Model(Grid_Data& data, QObject* parent) : QAbstractTableModel(parent), Data_(data) {}
+
+void Grid_Model::Cells_Changed() {
+    if (rowCount() > 0 && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
+void Grid_Model::Headers_Changed() {
+    if (columnCount() > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+}
+
+int Grid_Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Data_.Row_Count() - 1;
+}
+
+int Grid_Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Data_.Column_Count() - 1;
+}
+
+QVariant Grid_Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const int row = index.row() + 1;
+    const int column = index.column() + 1;
+    const bool check_box = Data_.Column(column).Kind == Cell_Kind::Check_Box;
+    switch (role) {
+    case Qt::DisplayRole:
+        return check_box ? QVariant() : QVariant(Data_.Cell(row, column));
+    case Qt::EditRole:
+        return Data_.Cell(row, column);
+    case Qt::CheckStateRole:
+        if (check_box) {
+            return Is_Checked(Data_.Cell(row, column)) ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool Grid_Model::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid()) {
+        return false;
+    }
+    const int row = index.row() + 1;
+    const int column = index.column() + 1;
+    if (role == Qt::CheckStateRole) {
+        if (Data_.Column(column).Kind != Cell_Kind::Check_Box) {
+            return false;
+        }
+        const bool set = value.value<Qt::CheckState>() == Qt::Checked;
+        Data_.Set_Cell(row, column, (set ? Check_Box_Set : Check_Box_Clear).toString());
+    } else if (role == Qt::EditRole) {
+        Data_.Set_Cell(row, column, value.toString());
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    return true;
+}
+
+QVariant Grid_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole && section >= 0 && section < rowCount()) {
+            return QString::number(section + 1);
+        }
+        if (role == Qt::TextAlignmentRole) {
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        }
+        return {};
+    }
+    if (section < 0 || section >= columnCount()) {
+        return {};
+    }
+    const Grid_Column& column = Data_.Column(section + 1);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.Header;
+    case Qt::ToolTipRole:
+        return column.Hint.isEmpty() ? QVariant() : QVariant(column.Hint);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags Grid_Model::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    if (Data_.Column(index.column() + 1).Kind == Cell_Kind::Check_Box) {
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+} // namespace quillan
