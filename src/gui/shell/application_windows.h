@@ -9,6 +9,9 @@ struct Application_State;
 class Message_Box;
 class TFNew_Project;
 class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
+class Tcp_Http_Get;
 class TFQuillanFirmWare;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
@@ -17,6 +20,10 @@ struct Application_Windows {
     std::unique_ptr<TFQuillanFirmWare> Main;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
+    TFAbout* About = nullptr;
+    TFSoftOptions* Soft_Options = nullptr;
+    // The client of the version check (the maker's web server), shared by the timer and the options.
+    Tcp_Http_Get* Http = nullptr;
 };
 
 // Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings
