@@ -45,10 +45,10 @@ T = {
     "Error! Project not Valid": ("Errore! Progetto non valido", "Fehler! Projekt ungültig",
                                  "Erreur ! Projet non valide", "¡Error! Proyecto no válido"),
     "New Version Available. Click Here for more Details": (
-        "Nuova versione disponibile. Clicca qui per i dettagli",
+        "Nuova versione disponibile: clicca qui",
         "Neue Version verfügbar. Hier klicken für Details",
-        "Nouvelle version disponible. Cliquez ici pour en savoir plus",
-        "Nueva versión disponible. Haga clic aquí para más detalles"),
+        "Nouvelle version disponible : cliquez ici",
+        "Nueva versión disponible: haga clic aquí"),
     "Set Communication": ("Comunicazione", "Kommunikation", "Communication", "Comunicación"),
     "MQTT Set Topic": ("Topic MQTT", "MQTT-Topics", "Topics MQTT", "Topics MQTT"),
     "Create a new configuration for the device": (
@@ -783,6 +783,11 @@ def horizontal(*bands):
     return pixel
 
 
+def bordered(pixel):
+    """A one-pixel grey frame, so that a white stripe does not melt into the window."""
+    return lambda x, y: (128, 128, 128) if x in (0, 47) or y in (0, 47) else pixel(x, y)
+
+
 def default_flag(x, y):
     # A neutral flag: grey field, darker border, white globe lines.
     if x in (0, 47) or y in (0, 47):
@@ -816,7 +821,7 @@ def main():
         for index, text in entries:
             lines.append(f"STR{index} ={lng_text(translate(text)[column])}")
         (OUT / f"{language}.lng").write_bytes(b"\xef\xbb\xbf" + ("\r\n".join(lines) + "\r\n").encode("utf-8"))
-        (OUT / f"{language}.bmp").write_bytes(bmp(FLAGS[language]))
+        (OUT / f"{language}.bmp").write_bytes(bmp(bordered(FLAGS[language])))
     (OUT / "DefaultFlag.bmp").write_bytes(bmp(default_flag))
     return 0
 

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quillan {
 
@@ -153,6 +154,8 @@ void TFQuillanFirmWare::Lay_Out() {
     L_Velmora->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
     L_Velmora->setCursor(Qt::PointingHandCursor);
     Set_Label_Text(L_Velmora, Maker_Host.toString());
+    // On the row of step 6, from x 565, or further left when the address would pass the window's edge.
+    L_Velmora->move(std::min(565, width() - 10 - L_Velmora->width()), 348);
     L_Velmora->installEventFilter(this);
 
     Shape1 = new QFrame(this);

@@ -96,7 +96,10 @@ TEST_F(Main_Window, Lays_Out_Every_Control_With_Its_Text) {
     EXPECT_EQ(Control(Main(), "Shape1")->geometry(), QRect(10, 383, 674, 1));
     EXPECT_EQ(Control(Main(), "L_SW_Code")->pos(), QPoint(16, 8));
     EXPECT_EQ(Control(Main(), "L_SW_Desc")->pos(), QPoint(16, 42));
-    EXPECT_EQ(Control(Main(), "L_Velmora")->pos(), QPoint(565, 348));
+    // The maker's address stands on the row of step 6 and ends inside the window.
+    EXPECT_EQ(Control(Main(), "L_Velmora")->y(), 348);
+    EXPECT_LE(Control(Main(), "L_Velmora")->x(), 565);
+    EXPECT_LE(Control(Main(), "L_Velmora")->geometry().right(), 684);
     EXPECT_EQ(Label_Text("L_Velmora"), u"www.velmora.example");
     EXPECT_EQ(Control(Main(), "LL_Update")->pos(), QPoint(208, 19));
     EXPECT_FALSE(Control(Main(), "LL_Update")->isVisible());
