@@ -319,6 +319,8 @@ void TFQuillanFirmWare::Update_Timer_State() {
     if (!(State_.Enable_Internet && State_.Enable_Update)) {
         Timer_Update->stop();
     } else if (!Timer_Update->isActive()) {
+        // Enabled anew: the first check comes a minute later, then every two hours.
+        Timer_Update->setInterval(First_Version_Check_ms);
         Timer_Update->start();
     }
 }

@@ -265,7 +265,21 @@ TEST_F(Main_Window, Confirmed_Options_Write_The_Settings_At_Once_And_Restart_The
     confirm = true;
     Click(Button("Btn_Opz"));
     EXPECT_TRUE(Read_Test_File(Exe_Path + QStringLiteral("/Quillan.xml")).contains("<enable_update>1"));
-    EXPECT_TRUE(Control<QTimer>(Main(), "Timer_Update")->isActive());
+    auto* timer = Control<QTimer>(Main(), "Timer_Update");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60'000);
+
+    // After a tick the timer waits two hours; switched off and on again, it starts over with a minute.
+    Main()->Set_Version_Check([](std::function<void(bool)> done) { done(false); });
+    Main()->Timer_UpdateTimer();
+    EXPECT_EQ(timer->interval(), 7'200'000);
+    State.Enable_Update = false;
+    Main()->Options_Confirmed();
+    EXPECT_FALSE(timer->isActive());
+    State.Enable_Update = true;
+    Main()->Options_Confirmed();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60'000);
 }
 
 TEST_F(Main_Window, Broken_Settings_File_Gives_Defaults_A_Notice_And_A_Kept_Copy) {
