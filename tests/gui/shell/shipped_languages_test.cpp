@@ -3,6 +3,7 @@
 #include "support/gui_fixture.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -150,9 +151,16 @@ TEST(Shipped_Languages, Every_Window_Re_Texted_In_Each_Language_Shows_Its_Texts_
         windows.Soft_Options->show();
         windows.Soft_Options->Btn_Check_UpdateClick();
 
-        for (QWidget* window :
-             std::initializer_list<QWidget*>{windows.Main.get(), windows.New_Project, windows.Open_Conf,
-                                             windows.About, windows.Soft_Options}) {
+        // The main window and every dialog of the program (each is the main window's child).
+        QList<QWidget*> every_window{windows.Main.get()};
+        for (QDialog* dialog : windows.Main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+            every_window.append(dialog);
+        }
+        for (QWidget* known : std::initializer_list<QWidget*>{windows.New_Project, windows.Open_Conf,
+                                                              windows.About, windows.Soft_Options}) {
+            EXPECT_TRUE(every_window.contains(known)) << known->objectName().toStdString();
+        }
+        for (QWidget* window : every_window) {
             window->show(); // laid out as the user sees it
             QCoreApplication::processEvents();
             const QStringList cut = Cut_Off_Texts(window);
@@ -171,9 +179,9 @@ TEST(Shipped_Languages, Every_Window_Re_Texted_In_Each_Language_Shows_Its_Texts_
                     QStringLiteral("%1/TFSoftOptions_%2_%3.png").arg(folder, language).arg(page + 1));
             }
         }
-        windows.Soft_Options->hide();
-        windows.About->hide();
-        windows.Main->hide();
+        for (QWidget* window : every_window) {
+            window->hide();
+        }
     }
 }
 
