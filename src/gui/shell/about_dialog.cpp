@@ -64,7 +64,13 @@ TFAbout::TFAbout(const Application_State& state, QWidget* parent)
     Label8 = Make_Label(this, u"Label8", {108, 92});
     Label12 = Make_Label(this, u"Label12", {224, 92});
     Label4 = Make_Label(this, u"Label4", {108, 120});
-    Label4->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    // Drawn as a link: the link colour, underlined.
+    QPalette link_palette = Label4->palette();
+    link_palette.setColor(QPalette::WindowText, link_palette.color(QPalette::Link));
+    Label4->setPalette(link_palette);
+    QFont link_font = Label4->font();
+    link_font.setUnderline(true);
+    Label4->setFont(link_font);
     LbButton1 = Make_Button(this, u"LbButton1", {327, 110, 86, 30});
     LbButton1->setDefault(true);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);

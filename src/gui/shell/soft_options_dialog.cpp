@@ -86,8 +86,6 @@ TFSoftOptions::TFSoftOptions(Application_State& state, Message_Box& messages,
         name->setCursor(Qt::PointingHandCursor);
         // The names take the keyboard focus: Space or Enter chooses the language.
         name->setFocusPolicy(Qt::StrongFocus);
-        name->setStyleSheet(QStringLiteral(
-            "QLabel:focus { background: palette(highlight); color: palette(highlighted-text); }"));
         name->installEventFilter(this);
         I_L[i] = picture;
         L_L[i] = name;
@@ -368,6 +366,15 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
         }
         return 0;
     };
+    // A focused name is drawn in the selection colours, so that the keyboard user sees where it is.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto* label = qobject_cast<QLabel*>(watched); label != nullptr && slot_of() > 0) {
+            const bool focused = event->type() == QEvent::FocusIn;
+            label->setAutoFillBackground(focused);
+            label->setBackgroundRole(focused ? QPalette::Highlight : QPalette::Window);
+            label->setForegroundRole(focused ? QPalette::HighlightedText : QPalette::WindowText);
+        }
+    }
     const bool clicked = event->type() == QEvent::MouseButtonRelease &&
                          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     const bool pressed =
