@@ -188,11 +188,11 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 void TFSoftOptions::Create_Lang_List() {
     SL_Languages_.clear();
     // Regular files named *.lng (exactly that suffix); a file the owner may not write (read-only) is
-    // left out, as are folders.
+    // left out, as are folders, devices, sockets and pipes.
     const QFileInfoList files =
         QDir(State_.Language_Path)
-            .entryInfoList({QStringLiteral("*.lng")},
-                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
+            .entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                           QDir::NoSort);
     for (const QFileInfo& file : files) {
         if (file.permissions().testFlag(QFileDevice::WriteOwner)) {
             SL_Languages_.append(file.fileName());

@@ -13,6 +13,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace quillan::test {
 namespace {
 
@@ -123,6 +127,10 @@ TEST_F(Soft_Options, Pages_Of_Six_Languages_With_Their_Flags) {
     QFile::setPermissions(Language_Path() + QStringLiteral("/Locked.lng"),
                           QFile::ReadOwner | QFile::ReadGroup);
     ASSERT_TRUE(QDir().mkpath(Language_Path() + QStringLiteral("/Folder.lng")));
+#ifdef Q_OS_UNIX
+    // A pipe would block whoever reads it.
+    ASSERT_EQ(mkfifo(QFile::encodeName(Language_Path() + QStringLiteral("/Pipe.lng")).constData(), 0644), 0);
+#endif
     Write_Test_File(Language_Path() + QStringLiteral("/Notes.txt"), "STR0 =x");
     Start();
     Click(Button("Btn_Opz"));
