@@ -3,6 +3,7 @@
 #include "cli_output.h"
 #include "core/base/project_error.h"
 #include "core/localisation/text_table.h"
+#include "core/nmea/frame_rules.h"
 #include "core/parameters/parameter_file.h"
 #include "core/projects/project_file_names.h"
 
@@ -26,12 +27,22 @@ struct Project_File_Check {
     File_Check Check; // empty: the file's editor has no check here yet
 };
 
+// A rule file's check gives "OK" when the file passes.
+template <QString (*Check)(const QString&, const Text_Table&)>
+std::optional<QString> Rule_File_Check(const QString& path, const Text_Table& texts) {
+    QString message = Check(path, texts);
+    if (message == u"OK") {
+        return std::nullopt;
+    }
+    return message;
+}
+
 // The project files in the order they are reported.
 const Project_File_Check Checks[] = {
     {ParGen_File_Name, Check_Parameter_File},
     {MQTT_Set_Topic_File_Name, {}},
-    {NMEA_Rec_Frames_File_Name, {}},
-    {NMEA_Send_Frames_File_Name, {}},
+    {NMEA_Rec_Frames_File_Name, Rule_File_Check<Check_Receive_Rules_File>},
+    {NMEA_Send_Frames_File_Name, Rule_File_Check<Check_Send_Rules_File>},
 };
 
 // A message on one line: backslash and line breaks written as escapes.

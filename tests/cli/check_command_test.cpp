@@ -74,17 +74,31 @@ TEST(Cli_Check, Malformed_File_Cannot_Be_Loaded_And_Names_Its_Place) {
     EXPECT_TRUE(result.Err.contains(QStringLiteral("line 2"))) << result.Err.toStdString();
 }
 
-TEST(Cli_Check, Files_Not_Checked_Yet_Leave_The_Status_Alone) {
+TEST(Cli_Check, Rule_Files_Are_Checked_As_Their_Editors_Do) {
     QTemporaryDir project;
     test::Write_ParGen(project.path(), Good_Parameters);
-    test::Write_Rec_Frames(project.path(), {});
+    test::Write_Rec_Frames(project.path(), {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
     test::Write_Test_File(project.filePath(QStringLiteral("NMEA_Send_Frames.xml")), "not xml at all");
     const Check_Result result = Run_Check({project.path()});
-    EXPECT_EQ(result.Exit_Code, 0) << result.Err.toStdString();
-    EXPECT_EQ(result.Out, QStringLiteral("ParGen.xml: OK\n"
-                                         "MQTT_Set_Topic.xml: not present\n"
-                                         "NMEA_Rec_Frames.xml: not checked yet\n"
-                                         "NMEA_Send_Frames.xml: not checked yet\n"));
+    EXPECT_EQ(result.Exit_Code, 1);
+    EXPECT_EQ(result.Out.section(u'\n', 0, 1) + u'\n', QStringLiteral("ParGen.xml: OK\n"
+                                                                      "MQTT_Set_Topic.xml: not present\n"));
+    EXPECT_TRUE(result.Out.endsWith(QStringLiteral("NMEA_Send_Frames.xml: cannot be loaded\n")))
+        << result.Out.toStdString();
+    EXPECT_FALSE(result.Out.contains(QStringLiteral("NMEA_Rec_Frames.xml: OK")))
+        << "a rule with no source address must not pass: " << result.Out.toStdString();
+    EXPECT_TRUE(result.Err.contains(QStringLiteral("NMEA_Send_Frames.xml"))) << result.Err.toStdString();
+}
+
+TEST(Cli_Check, A_Rule_File_Longer_Than_The_Grid_Cannot_Be_Loaded) {
+    QTemporaryDir project;
+    std::vector<test::Fields> rules(63, test::Fields{{QStringLiteral("PGN"), QStringLiteral("127250")}});
+    test::Write_Rec_Frames(project.path(), rules);
+    const Check_Result result = Run_Check({project.path()});
+    EXPECT_EQ(result.Exit_Code, 1);
+    EXPECT_TRUE(result.Out.contains(QStringLiteral("NMEA_Rec_Frames.xml: cannot be loaded\n")))
+        << result.Out.toStdString();
+    EXPECT_TRUE(result.Err.contains(QStringLiteral("63"))) << result.Err.toStdString();
 }
 
 TEST(Cli_Check, Usage_Errors) {

@@ -56,6 +56,14 @@ TEST_F(Texts_Command, Missing_Language_Falls_Back_To_English) {
     EXPECT_EQ(lines[12], QStringLiteral("12\tInformation"));
 }
 
+TEST_F(Texts_Command, Reads_The_Shipped_Languages_Beside_The_Program) {
+    const QStringList lines = Lines(Run_Texts({QStringLiteral("--language"), QStringLiteral("Deutsch")}));
+    ASSERT_EQ(lines.size(), 4900);
+    EXPECT_EQ(lines[15], QStringLiteral("15\tNeue Konfiguration"));
+    EXPECT_EQ(lines[300], QStringLiteral("300\tSoftware-Optionen"));
+    EXPECT_EQ(lines[4899], QStringLiteral("4899\t "));
+}
+
 TEST_F(Texts_Command, Usage_Errors) {
     const QStringList cases[] = {
         {QStringLiteral("--language")},

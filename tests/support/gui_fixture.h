@@ -3,8 +3,10 @@
 #include "core/shell/application_state.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
+#include "gui/shell/about_dialog.h"
 #include "gui/shell/application_windows.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/soft_options_dialog.h"
 #include "support/recording_message_box.h"
 #include "support/test_files.h"
 

@@ -11,6 +11,9 @@ class TFNew_Project;
 class TFBoot;
 class TFOpenConf;
 class TFParGen;
+class TFAbout;
+class TFSoftOptions;
+class Tcp_Http_Get;
 class TFQuillanFirmWare;
 class TFReceiveNMEA;
 class TFTransmitNMEA;
@@ -22,9 +25,13 @@ struct Application_Windows {
     TFParGen* Par_Gen = nullptr;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
+    TFAbout* About = nullptr;
+    TFSoftOptions* Soft_Options = nullptr;
     TFBoot* Boot = nullptr;
     TFReceiveNMEA* Receive_NMEA = nullptr;
     TFTransmitNMEA* Transmit_NMEA = nullptr;
+    // The client of the version check (the maker's web server), shared by the timer and the options.
+    Tcp_Http_Get* Http = nullptr;
 };
 
 // Creates the main window first (its start-up prepares the folders beside exe_path, reads the settings

@@ -5,6 +5,7 @@
 #include "core/shell/application_state.h"
 #include "core/shell/settings_file.h"
 #include "core/shell/start_up.h"
+#include "core/shell/version_check.h"
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/header_pictures.h"
@@ -21,18 +22,18 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quillan {
 
 namespace {
 
-const QUrl Home_Page_Url(QStringLiteral("http://www.velmora.com/HOME/default.asp?frompg=KR40217"));
-const QString Download_Page_Url = QStringLiteral("http://www.velmora.com/Home/download/download.asp#GW40217");
-
 constexpr int First_Version_Check_ms = 60'000;
 constexpr int Next_Version_Check_ms = 7'200'000;
 
 constexpr int Step_Count = 6;
+// Width of the two lines inside the active-configuration frame.
+constexpr int Name_Conf_Width = 338;
 constexpr int Step_Label_Font_Pixels = 13;
 
 int Step_Label_Top(int step) {
@@ -103,7 +104,7 @@ void TFQuillanFirmWare::Lay_Out() {
         font.setPixelSize(11);
         font.setBold(label == L_Name_Conf_L2);
         label->setFont(font);
-        label->resize(338, 13);
+        label->resize(Name_Conf_Width, 13);
     }
 
     for (int index = 0; index < static_cast<int>(L_Step.size()); ++index) {
@@ -152,7 +153,9 @@ void TFQuillanFirmWare::Lay_Out() {
     L_Velmora = Make_Label(this, u"L_Velmora", {565, 348});
     L_Velmora->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
     L_Velmora->setCursor(Qt::PointingHandCursor);
-    Set_Label_Text(L_Velmora, QStringLiteral("www.velmora.com"));
+    Set_Label_Text(L_Velmora, Maker_Host.toString());
+    // On the row of step 6, from x 565, or further left when the address would pass the window's edge.
+    L_Velmora->move(std::min(565, width() - 10 - L_Velmora->width()), 348);
     L_Velmora->installEventFilter(this);
 
     Shape1 = new QFrame(this);
@@ -192,12 +195,16 @@ void TFQuillanFirmWare::Set_Options_Action(std::function<bool()> action) {
     Options_Action_ = std::move(action);
 }
 
-void TFQuillanFirmWare::Set_Version_Check(std::function<bool()> check) {
+void TFQuillanFirmWare::Set_Version_Check(std::function<void(std::function<void(bool)>)> check) {
     Version_Check_ = std::move(check);
 }
 
 void TFQuillanFirmWare::Set_Url_Opener(std::function<void(const QUrl&)> opener) {
     Url_Opener_ = std::move(opener);
+}
+
+void TFQuillanFirmWare::Open_Url(const QUrl& url) {
+    Url_Opener_(url);
 }
 
 void TFQuillanFirmWare::Add_Language_Window(QWidget* window, std::function<void()> set_lang) {
@@ -225,6 +232,9 @@ void TFQuillanFirmWare::Set_Lang() {
     step_button(Btn_CAN_Send_Frame, 33, 55);
     step_button(Btn_CreateBin, 17, 26);
     Show_Active_Configuration();
+    if (Update_Available_) {
+        Show_Update_Link(true);
+    }
 }
 
 void TFQuillanFirmWare::Show_Active_Configuration() {
@@ -232,10 +242,14 @@ void TFQuillanFirmWare::Show_Active_Configuration() {
     if (State_.Project_Name.isEmpty()) {
         L_Name_Conf->setText(text[9]);     // "None Configuration Opened "
         L_Name_Conf_L2->setText(text[10]); // "Use Step1 to open or create new configuration"
+        L_Name_Conf_L2->resize(Name_Conf_Width, L_Name_Conf_L2->height());
     } else {
         L_Name_Conf->setText(text[11]); // "Opened Configuration of the Converter : "
-        L_Name_Conf_L2->setText(State_.Project_Name);
+        // A long name ends in "…" at the frame's edge; the hint shows it whole.
+        Set_Elided_Label_Text(L_Name_Conf_L2, State_.Project_Name, Name_Conf_Width);
+        return;
     }
+    L_Name_Conf_L2->setToolTip(QString());
 }
 
 void TFQuillanFirmWare::Change_Language() {
@@ -260,8 +274,7 @@ void TFQuillanFirmWare::Btn_Click(QAbstractButton* sender) {
         }
     } else if (sender == Btn_Opz) {
         if (Options_Action_ && Options_Action_()) {
-            Save_Setting();
-            Update_Timer_State();
+            Options_Confirmed();
         }
     } else if (State_.Project_Path.isEmpty()) {
         Messages_.Error(this, State_.Lang_Text[18]); // "Error! Project not Valid"
@@ -306,22 +319,45 @@ void TFQuillanFirmWare::Update_Timer_State() {
     if (!(State_.Enable_Internet && State_.Enable_Update)) {
         Timer_Update->stop();
     } else if (!Timer_Update->isActive()) {
+        // Enabled anew: the first check comes a minute later, then every two hours.
+        Timer_Update->setInterval(First_Version_Check_ms);
         Timer_Update->start();
     }
 }
 
+void TFQuillanFirmWare::Options_Confirmed() {
+    Save_Setting();
+    Update_Timer_State();
+}
+
 void TFQuillanFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
-    if (Version_Check_ && Version_Check_()) {
+    // The check runs in the background: the window goes on while the server answers (at most 10 s),
+    // and the answer only shows or hides the link.
+    if (Version_Check_) {
+        Version_Check_([window = QPointer<TFQuillanFirmWare>(this)](bool newer) {
+            if (window) {
+                window->Show_Update_Link(newer);
+            }
+        });
+    } else {
+        Show_Update_Link(false);
+    }
+    Timer_Update->setInterval(Next_Version_Check_ms);
+    Timer_Update->start();
+}
+
+void TFQuillanFirmWare::Show_Update_Link(bool newer) {
+    Update_Available_ = newer;
+    if (newer) {
         LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                               .arg(Download_Page_Url, State_.Lang_Text[19].toHtmlEscaped()));
+                               .arg(Maker_Download_Page_Url().toString(QUrl::FullyEncoded),
+                                    State_.Lang_Text[19].toHtmlEscaped())); // "New Version Available. ..."
         LL_Update->adjustSize();
         LL_Update->show();
     } else {
         LL_Update->hide();
     }
-    Timer_Update->setInterval(Next_Version_Check_ms);
-    Timer_Update->start();
 }
 
 void TFQuillanFirmWare::LL_UpdateLinkClick(const QString& target) {
@@ -329,7 +365,7 @@ void TFQuillanFirmWare::LL_UpdateLinkClick(const QString& target) {
 }
 
 void TFQuillanFirmWare::L_VelmoraClick() {
-    Url_Opener_(Home_Page_Url);
+    Url_Opener_(Maker_Home_Page_Url());
 }
 
 void TFQuillanFirmWare::closeEvent(QCloseEvent* event) {

@@ -37,13 +37,16 @@ public:
     void Set_Open_Conf_Dialog(TFOpenConf* dialog);
     // Work of a step (2 to 6) once a project is active: open its editor, or compile and update (6).
     void Set_Step_Action(int step, std::function<void()> action);
-    // About box; options dialog, returning true when it was confirmed.
+    // About box; options dialog, returning true when it was confirmed there and then (a dialog that
+    // ends later calls Options_Confirmed itself).
     void Set_Info_Action(std::function<void()> action);
     void Set_Options_Action(std::function<bool()> action);
-    // The version check of a timer tick; true when a newer version is available.
-    void Set_Version_Check(std::function<bool()> check);
+    // The version check of a timer tick: runs without blocking and calls its argument with the result
+    // (true: a newer version is available) once known.
+    void Set_Version_Check(std::function<void(std::function<void(bool newer)>)> check);
     // Opens a link in the web browser (QDesktopServices unless replaced).
     void Set_Url_Opener(std::function<void(const QUrl&)> opener);
+    void Open_Url(const QUrl& url);
 
     // Windows re-texted by Change_Language after this one, in the order they were added.
     void Add_Language_Window(QWidget* window, std::function<void()> set_lang);
@@ -55,6 +58,8 @@ public:
     void Open_Project();
     // Writes the settings file; a failure is shown in an error box. Returns whether it was written.
     bool Save_Setting();
+    // The options dialog ended with OK: writes the settings file and switches the version timer.
+    void Options_Confirmed();
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& target);
     void L_VelmoraClick();
@@ -70,6 +75,7 @@ private:
     void Lay_Out();
     void Show_Active_Configuration();
     void Update_Timer_State();
+    void Show_Update_Link(bool newer);
 
     Application_State& State_;
     Message_Box& Messages_;
@@ -80,7 +86,8 @@ private:
     std::array<std::function<void()>, 7> Step_Actions_;
     std::function<void()> Info_Action_;
     std::function<bool()> Options_Action_;
-    std::function<bool()> Version_Check_;
+    std::function<void(std::function<void(bool)>)> Version_Check_;
+    bool Update_Available_ = false;
     std::function<void(const QUrl&)> Url_Opener_;
     struct Language_Window {
         QPointer<QWidget> Window;

@@ -8,6 +8,7 @@
 #include <Qt>
 
 class QLabel;
+class QString;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +28,10 @@ QLabel* Make_Label(QWidget* parent, QStringView name, QPoint position, int font_
 
 // Sets the text and fits the label to it.
 void Set_Label_Text(QLabel* label, const QString& text);
+
+// Sets the text and fits the label to it, at most width pixels wide: a longer text ends in "…" and the
+// whole text becomes the label's hint.
+void Set_Elided_Label_Text(QLabel* label, const QString& text, int width);
 
 // A focusable push button at a fixed place.
 QPushButton* Make_Button(QWidget* parent, QStringView name, QRect geometry);

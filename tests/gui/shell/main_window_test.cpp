@@ -96,8 +96,11 @@ TEST_F(Main_Window, Lays_Out_Every_Control_With_Its_Text) {
     EXPECT_EQ(Control(Main(), "Shape1")->geometry(), QRect(10, 383, 674, 1));
     EXPECT_EQ(Control(Main(), "L_SW_Code")->pos(), QPoint(16, 8));
     EXPECT_EQ(Control(Main(), "L_SW_Desc")->pos(), QPoint(16, 42));
-    EXPECT_EQ(Control(Main(), "L_Velmora")->pos(), QPoint(565, 348));
-    EXPECT_EQ(Label_Text("L_Velmora"), u"www.velmora.com");
+    // The maker's address stands on the row of step 6 and ends inside the window.
+    EXPECT_EQ(Control(Main(), "L_Velmora")->y(), 348);
+    EXPECT_LE(Control(Main(), "L_Velmora")->x(), 565);
+    EXPECT_LE(Control(Main(), "L_Velmora")->geometry().right(), 684);
+    EXPECT_EQ(Label_Text("L_Velmora"), u"www.velmora.example");
     EXPECT_EQ(Control(Main(), "LL_Update")->pos(), QPoint(208, 19));
     EXPECT_FALSE(Control(Main(), "LL_Update")->isVisible());
 
@@ -199,31 +202,56 @@ TEST_F(Main_Window, Version_Timer_Follows_The_Two_Internet_Flags) {
     }
 }
 
-TEST_F(Main_Window, Timer_Tick_Shows_The_Download_Link_And_Waits_Two_Hours) {
+TEST_F(Main_Window, Timer_Tick_Checks_In_The_Background_Shows_The_Download_Link_And_Waits_Two_Hours) {
     Write_Settings("<Conf_Settings><lastinternet><enable_internet>1</enable_internet><enable_update>1"
                    "</enable_update></lastinternet></Conf_Settings>");
     Start();
-    bool newer = true;
-    Main()->Set_Version_Check([&newer] { return newer; });
+    std::vector<std::function<void(bool)>> pending;
+    Main()->Set_Version_Check([&pending](std::function<void(bool)> done) { pending.push_back(done); });
     auto* timer = Control<QTimer>(Main(), "Timer_Update");
     auto* link = Control<QLabel>(Main(), "LL_Update");
 
     Main()->Timer_UpdateTimer();
-    EXPECT_TRUE(link->isVisible());
-    EXPECT_TRUE(link->text().contains(Text(19)));
-    EXPECT_TRUE(link->text().contains(u"/Home/download/download.asp#GW40217"_qs));
+    // The tick returns at once: the next one is already two hours away while the answer is awaited.
+    ASSERT_EQ(pending.size(), 1u);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 7'200'000);
-    emit link->linkActivated(u"http://www.velmora.com/Home/download/download.asp#GW40217"_qs);
+    EXPECT_FALSE(link->isVisible());
+    pending.back()(true);
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_TRUE(link->text().contains(Text(19)));
+    EXPECT_TRUE(link->text().contains(u"http://www.velmora.example/Home/download/download.asp#GW40217"_qs));
+    EXPECT_LE(link->geometry().right(), Button("Btn_Info")->x());
+    emit link->linkActivated(u"http://www.velmora.example/Home/download/download.asp#GW40217"_qs);
 
-    newer = false;
     Main()->Timer_UpdateTimer();
+    ASSERT_EQ(pending.size(), 2u);
+    pending.back()(false);
     EXPECT_FALSE(link->isVisible());
     EXPECT_TRUE(timer->isActive());
 
     Click(Control(Main(), "L_Velmora"));
-    EXPECT_EQ(Opened_Urls, (QList<QUrl>{QUrl(u"http://www.velmora.com/Home/download/download.asp#GW40217"_qs),
-                                        QUrl(u"http://www.velmora.com/HOME/default.asp?frompg=KR40217"_qs)}));
+    EXPECT_EQ(Opened_Urls,
+              (QList<QUrl>{QUrl(u"http://www.velmora.example/Home/download/download.asp#GW40217"_qs),
+                           QUrl(u"http://www.velmora.example/HOME/default.asp?frompg=KR40217"_qs)}));
+}
+
+TEST_F(Main_Window, A_Long_Project_Name_Ends_In_An_Ellipsis_And_Shows_Whole_As_The_Hint) {
+    const QString long_name = QStringLiteral("Motor_Yacht_Aurora_Engine_Room_And_Flybridge_Instruments_2026");
+    QDir().mkpath(Projects_Path() + u'/' + long_name);
+    Write_Settings(QByteArrayLiteral("<Conf_Settings><lastproj><projectname>") + long_name.toUtf8() +
+                   "</projectname></lastproj></Conf_Settings>");
+    Start();
+    auto* label = Control<QLabel>(Main(), "L_Name_Conf_L2");
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_TRUE(long_name.startsWith(label->text().chopped(1)));
+    EXPECT_EQ(label->toolTip(), long_name);
+    EXPECT_LE(label->geometry().right(), Control(Main(), "Shape2")->geometry().right());
+
+    ASSERT_EQ(Create_Project(State, QStringLiteral("Boat")), std::nullopt);
+    Main()->Set_Lang();
+    EXPECT_EQ(label->text(), u"Boat");
+    EXPECT_EQ(label->toolTip(), QString());
 }
 
 TEST_F(Main_Window, Confirmed_Options_Write_The_Settings_At_Once_And_Restart_The_Timer) {
@@ -241,7 +269,21 @@ TEST_F(Main_Window, Confirmed_Options_Write_The_Settings_At_Once_And_Restart_The
     confirm = true;
     Click(Button("Btn_Opz"));
     EXPECT_TRUE(Read_Test_File(Exe_Path + QStringLiteral("/Quillan.xml")).contains("<enable_update>1"));
-    EXPECT_TRUE(Control<QTimer>(Main(), "Timer_Update")->isActive());
+    auto* timer = Control<QTimer>(Main(), "Timer_Update");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60'000);
+
+    // After a tick the timer waits two hours; switched off and on again, it starts over with a minute.
+    Main()->Set_Version_Check([](std::function<void(bool)> done) { done(false); });
+    Main()->Timer_UpdateTimer();
+    EXPECT_EQ(timer->interval(), 7'200'000);
+    State.Enable_Update = false;
+    Main()->Options_Confirmed();
+    EXPECT_FALSE(timer->isActive());
+    State.Enable_Update = true;
+    Main()->Options_Confirmed();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60'000);
 }
 
 TEST_F(Main_Window, Broken_Settings_File_Gives_Defaults_A_Notice_And_A_Kept_Copy) {
@@ -272,11 +314,13 @@ TEST_F(Main_Window, Change_Language_Re_Texts_Every_Window) {
     State.Lang_Text.Set_Text(15, QStringLiteral("Nuova configurazione"));
     State.Lang_Text.Set_Text(100, QStringLiteral("Crea nuova configurazione"));
     State.Lang_Text.Set_Text(203, QStringLiteral("Apri"));
+    State.Lang_Text.Set_Text(300, QStringLiteral("Opzioni del software"));
     Main()->Change_Language();
     EXPECT_EQ(Label_Text("L_Name_Conf"), u"Nessuna configurazione aperta");
     EXPECT_EQ(Button("Btn_New")->text(), u"Nuova configurazione");
     EXPECT_EQ(Windows.New_Project->windowTitle(), u"Crea nuova configurazione");
     EXPECT_EQ(Control<QAbstractButton>(Windows.Open_Conf, "Btn_OK")->text(), u"Apri");
+    EXPECT_EQ(Windows.Soft_Options->windowTitle(), u"Opzioni del software");
     // The identity texts are not part of the table.
     EXPECT_EQ(Main()->windowTitle(), u"Velmora - Configurator KR40217 - NMEA 2000 / MQTT ");
 }
