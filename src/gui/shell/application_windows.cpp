@@ -5,6 +5,8 @@
 #include "gui/projects/new_project_dialog.h"
 #include "gui/projects/open_conf_dialog.h"
 #include "gui/shell/main_window.h"
+#include "gui/topics/topic_editor.h"
+#include "gui/topics/topic_template_editor.h"
 
 namespace quillan {
 
@@ -15,6 +17,8 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     TFQuillanFirmWare* main = windows.Main.get();
     windows.New_Project = new TFNew_Project(state, messages, main);
     windows.Open_Conf = new TFOpenConf(state, main);
+    windows.MQTT_Set_Topic = new TFMQTT_Set_Topic(state, messages, main);
+    windows.Topic_Template = new TFTopicTemplate(state, main);
     windows.Receive_NMEA = new TFReceiveNMEA(state, messages, main);
     windows.Transmit_NMEA = new TFTransmitNMEA(state, messages, main);
 
@@ -25,6 +29,11 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     TFOpenConf* open_conf = windows.Open_Conf;
     main->Add_Language_Window(new_project, [new_project] { new_project->Set_Lang(); });
     main->Add_Language_Window(open_conf, [open_conf] { open_conf->Set_Lang(); });
+
+    TFMQTT_Set_Topic* topics = windows.MQTT_Set_Topic;
+    topics->Set_Template_Editor(windows.Topic_Template);
+    main->Set_Step_Action(3, [topics] { topics->Show_Editor(); });
+    main->Add_Language_Window(topics, [topics] { topics->Set_Lang(); });
 
     TFReceiveNMEA* receive = windows.Receive_NMEA;
     TFTransmitNMEA* transmit = windows.Transmit_NMEA;

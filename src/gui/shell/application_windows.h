@@ -10,7 +10,9 @@ class Message_Box;
 class TFNew_Project;
 class TFOpenConf;
 class TFQuillanFirmWare;
+class TFMQTT_Set_Topic;
 class TFReceiveNMEA;
+class TFTopicTemplate;
 class TFTransmitNMEA;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
@@ -19,6 +21,8 @@ struct Application_Windows {
     std::unique_ptr<TFQuillanFirmWare> Main;
     TFNew_Project* New_Project = nullptr;
     TFOpenConf* Open_Conf = nullptr;
+    TFMQTT_Set_Topic* MQTT_Set_Topic = nullptr;
+    TFTopicTemplate* Topic_Template = nullptr;
     TFReceiveNMEA* Receive_NMEA = nullptr;
     TFTransmitNMEA* Transmit_NMEA = nullptr;
 };
