@@ -44,6 +44,7 @@ QString Padded(QString text, qsizetype length) {
 // Writes the full file and returns its path (inside dir).
 QString Write_Full_File(const QTemporaryDir& dir) {
     Xml_Element root(Topic_File_Root.toString());
+    root.Children.reserve(2); // the two sections stay where they are while both are filled
     Xml_Element& publish = root.Add_Child(QStringLiteral("MQTT_Publish"));
     Xml_Element& subscribe = root.Add_Child(QStringLiteral("MQTT_Subscribe"));
     for (int i = 0; i < Topic_Grid_Topic_Count; ++i) {
