@@ -8,6 +8,7 @@
 #include "support/gui_fixture.h"
 #include "support/project_fixture.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -254,6 +255,44 @@ TEST_F(Topic_Editor, Double_Click_On_A_Template_Cell_Opens_The_Template_Editor) 
     EXPECT_TRUE(legend->item(0, 0)->text().isEmpty());
     Click_In(Template(), "Btn_Cancel");
     EXPECT_TRUE(Messages.Boxes.empty());
+}
+
+TEST_F(Topic_Editor, A_Template_Cell_Offers_VALUE_And_Keeps_Line_Breaks_Through_Its_Drop_Down) {
+    New_Project("Boat");
+    Click(Button("Btn_MQTT_Set_Topic"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
+    Table_Grid* grid = Editor()->Publish_Grid();
+    const QString multi_line = u"{\n  \"v\": $VALUE$\n}"_qs;
+    Editor()->Publish().Set_Cell(1, 9, multi_line);
+    grid->Cells_Changed();
+    grid->setFocus();
+    grid->Set_Current_Cell({1, 9});
+    const auto open_combo = [grid]() -> QComboBox* {
+        for (QComboBox* combo : grid->viewport()->findChildren<QComboBox*>()) {
+            if (combo->isVisible()) {
+                return combo;
+            }
+        }
+        return nullptr;
+    };
+    QTest::keyClick(grid, Qt::Key_F2);
+    QComboBox* combo = open_combo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), u"$VALUE$");
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Editor()->Publish().Cell(1, 9), multi_line);
+
+    grid->Set_Current_Cell({2, 9});
+    QTest::keyClick(grid, Qt::Key_F2);
+    combo = open_combo();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(0);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Editor()->Publish().Cell(2, 9), u"$VALUE$");
 }
 
 TEST_F(Topic_Editor, A_Failing_Check_Keeps_The_Window_Open_And_Writes_Nothing) {
