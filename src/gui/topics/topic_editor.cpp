@@ -10,6 +10,7 @@
 #include "gui/tables/table_grid.h"
 #include "gui/topics/topic_template_editor.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,6 +62,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(Application_State& state, Message_Box& messag
     for (Table_Grid* grid : {ACG_Pub, ACG_Sub}) {
         grid->Set_Double_Click_Handler(
             [this, grid](Grid_Cell cell) { return ACG_MQTT_DblClickCell(grid, cell); });
+        grid->installEventFilter(this);
     }
 
     Btn_DelRow = Make_Button(this, u"Btn_DelRow", {8, 297, 96, 32});
@@ -227,6 +229,23 @@ bool TFMQTT_Set_Topic::ACG_MQTT_DblClickCell(Table_Grid* grid, Grid_Cell cell) {
     }
     Show_Form_Topic(grid, current.Row, current.Column);
     return true;
+}
+
+bool TFMQTT_Set_Topic::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == ACG_Pub || watched == ACG_Sub)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* grid = static_cast<Table_Grid*>(watched);
+        const int template_column = grid == ACG_Pub ? Publish_Topic_Format().Template_Column
+                                                    : Subscribe_Topic_Format().Template_Column;
+        const Grid_Cell current = grid->Current_Cell();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier) && current.Column == template_column &&
+            current.Row >= 1) {
+            Show_Form_Topic(grid, current.Row, current.Column);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFMQTT_Set_Topic::Show_Form_Topic(Table_Grid* grid, int row, int column) {

@@ -59,6 +59,10 @@ public:
     bool Do_Copy_Pub = false;
     bool Do_Copy_Sub = false;
 
+protected:
+    // Ctrl+Enter on a Template cell opens the template editor, as a double click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool ACG_MQTT_DblClickCell(Table_Grid* grid, Grid_Cell cell);
 

@@ -247,6 +247,18 @@ TEST_F(Topic_Editor, Double_Click_On_A_Template_Cell_Opens_The_Template_Editor) 
     EXPECT_EQ(Editor()->Subscribe().Cell(1, 11), u"$VALUE$");
     EXPECT_TRUE(Editor()->Publish().Cell(1, 9).isEmpty());
 
+    // From the keyboard: Ctrl+Enter on a Template cell.
+    Editor()->Subscribe_Grid()->setFocus();
+    Editor()->Subscribe_Grid()->Set_Current_Cell({1, 1});
+    QTest::keyClick(Editor()->Subscribe_Grid(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(Template()->isVisible()) << "not on a Topic cell";
+    Editor()->Subscribe_Grid()->Set_Current_Cell({2, 11});
+    QTest::keyClick(Editor()->Subscribe_Grid(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Template()->isVisible());
+    text->setPlainText(u"$TIME$ $VALUE$"_qs);
+    Click_In(Template(), "Btn_OK");
+    EXPECT_EQ(Editor()->Subscribe().Cell(2, 11), u"$TIME$ $VALUE$");
+
     // Opened on any other cell, it is a topic editor without keywords.
     Editor()->Show_Form_Topic(Editor()->Subscribe_Grid(), 1, 1);
     ASSERT_TRUE(Template()->isVisible());
