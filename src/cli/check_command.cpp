@@ -6,6 +6,7 @@
 #include "core/nmea/frame_rules.h"
 #include "core/parameters/parameter_file.h"
 #include "core/projects/project_file_names.h"
+#include "core/topics/topic_tables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +28,9 @@ struct Project_File_Check {
     File_Check Check; // empty: the file's editor has no check here yet
 };
 
-// A rule file's check gives "OK" when the file passes.
+// The topic and rule files' checks give "OK" when the file passes.
 template <QString (*Check)(const QString&, const Text_Table&)>
-std::optional<QString> Rule_File_Check(const QString& path, const Text_Table& texts) {
+std::optional<QString> Table_File_Check(const QString& path, const Text_Table& texts) {
     QString message = Check(path, texts);
     if (message == u"OK") {
         return std::nullopt;
@@ -40,9 +41,9 @@ std::optional<QString> Rule_File_Check(const QString& path, const Text_Table& te
 // The project files in the order they are reported.
 const Project_File_Check Checks[] = {
     {ParGen_File_Name, Check_Parameter_File},
-    {MQTT_Set_Topic_File_Name, {}},
-    {NMEA_Rec_Frames_File_Name, Rule_File_Check<Check_Receive_Rules_File>},
-    {NMEA_Send_Frames_File_Name, Rule_File_Check<Check_Send_Rules_File>},
+    {MQTT_Set_Topic_File_Name, Table_File_Check<Check_Topics_File>},
+    {NMEA_Rec_Frames_File_Name, Table_File_Check<Check_Receive_Rules_File>},
+    {NMEA_Send_Frames_File_Name, Table_File_Check<Check_Send_Rules_File>},
 };
 
 // A message on one line: backslash and line breaks written as escapes.

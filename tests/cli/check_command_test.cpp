@@ -67,7 +67,7 @@ TEST(Cli_Check, Malformed_File_Cannot_Be_Loaded_And_Names_Its_Place) {
     const Check_Result result = Run_Check({project.path()});
     EXPECT_EQ(result.Exit_Code, 1);
     EXPECT_EQ(result.Out, QStringLiteral("ParGen.xml: cannot be loaded\n"
-                                         "MQTT_Set_Topic.xml: not checked yet\n"
+                                         "MQTT_Set_Topic.xml: OK\n"
                                          "NMEA_Rec_Frames.xml: not present\n"
                                          "NMEA_Send_Frames.xml: not present\n"));
     EXPECT_TRUE(result.Err.contains(QStringLiteral("ParGen.xml"))) << result.Err.toStdString();
@@ -99,6 +99,20 @@ TEST(Cli_Check, A_Rule_File_Longer_Than_The_Grid_Cannot_Be_Loaded) {
     EXPECT_TRUE(result.Out.contains(QStringLiteral("NMEA_Rec_Frames.xml: cannot be loaded\n")))
         << result.Out.toStdString();
     EXPECT_TRUE(result.Err.contains(QStringLiteral("63"))) << result.Err.toStdString();
+}
+
+TEST(Cli_Check, A_Topic_Section_Longer_Than_The_Grid_Cannot_Be_Loaded) {
+    QTemporaryDir project;
+    const test::Fields row = {{QStringLiteral("Topic"), QStringLiteral("t")},
+                              {QStringLiteral("Retained"), QStringLiteral("N")},
+                              {QStringLiteral("QoS"), QStringLiteral("0")},
+                              {QStringLiteral("Mnemonic"), QStringLiteral("m")}};
+    test::Write_Topics(project.path(), {}, std::vector<test::Fields>(1025, row));
+    const Check_Result result = Run_Check({project.path()});
+    EXPECT_EQ(result.Exit_Code, 1);
+    EXPECT_TRUE(result.Out.contains(QStringLiteral("MQTT_Set_Topic.xml: cannot be loaded\n")))
+        << result.Out.toStdString();
+    EXPECT_TRUE(result.Err.contains(QStringLiteral("1025"))) << result.Err.toStdString();
 }
 
 TEST(Cli_Check, Usage_Errors) {

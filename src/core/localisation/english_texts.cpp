@@ -338,6 +338,8 @@ constexpr std::array Texts = std::to_array<English_Text>({
     {780, u"!! [MQTT Subscribe] Template not Correct, Check the Keywords"},
     {781, u"OnChange"},
     {782, u"Enable/Disabel the Possibility to Publish the Data at the Exchange of Value"},
+    {783, u"!! [MQTT Publish] QoS must be selected"},
+    {784, u"!! [MQTT Subscribe] QoS must be selected"},
     // Update dialog and its messages
     {1002, u"Update Device by Ethernet (UDP)"},
     {1003, u"Update Device Using the Ethernet Port"},

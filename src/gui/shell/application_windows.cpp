@@ -9,6 +9,8 @@
 #include "gui/shell/about_dialog.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/soft_options_dialog.h"
+#include "gui/topics/topic_editor.h"
+#include "gui/topics/topic_template_editor.h"
 #include "gui/update/update_device.h"
 #include "gui/update/update_dialog.h"
 
@@ -25,7 +27,9 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     windows.About = new TFAbout(state, main);
     windows.Soft_Options = new TFSoftOptions(
         state, messages, [main] { main->Change_Language(); }, main);
+    windows.MQTT_Set_Topic = new TFMQTT_Set_Topic(state, messages, main);
     windows.Boot = new TFBoot(state, messages, main);
+    windows.Topic_Template = new TFTopicTemplate(state, main);
     windows.Receive_NMEA = new TFReceiveNMEA(state, messages, main);
     windows.Transmit_NMEA = new TFTransmitNMEA(state, messages, main);
 
@@ -40,6 +44,9 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
         par_gen->show();
         par_gen->activateWindow();
     });
+    TFMQTT_Set_Topic* topics = windows.MQTT_Set_Topic;
+    topics->Set_Template_Editor(windows.Topic_Template);
+    main->Set_Step_Action(3, [topics] { topics->Show_Editor(); });
     main->Set_Step_Action(4, [receive] { receive->Show_Editor(); });
     main->Set_Step_Action(5, [transmit] { transmit->Show_Editor(); });
     main->Set_Step_Action(6,
@@ -53,6 +60,7 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
     main->Add_Language_Window(soft_options, [soft_options] { soft_options->Set_Lang(); });
     main->Add_Language_Window(boot, [boot] { boot->Set_Lang(); });
     main->Add_Language_Window(par_gen, [par_gen] { par_gen->Set_Lang(); });
+    main->Add_Language_Window(topics, [topics] { topics->Set_Lang(); });
     main->Add_Language_Window(receive, [receive] { receive->Set_Lang(); });
     main->Add_Language_Window(transmit, [transmit] { transmit->Set_Lang(); });
 

@@ -15,7 +15,9 @@ class TFAbout;
 class TFSoftOptions;
 class Tcp_Http_Get;
 class TFQuillanFirmWare;
+class TFMQTT_Set_Topic;
 class TFReceiveNMEA;
+class TFTopicTemplate;
 class TFTransmitNMEA;
 
 // Every window of the program, created once at start and kept until the end. The dialogs are children
@@ -27,7 +29,9 @@ struct Application_Windows {
     TFOpenConf* Open_Conf = nullptr;
     TFAbout* About = nullptr;
     TFSoftOptions* Soft_Options = nullptr;
+    TFMQTT_Set_Topic* MQTT_Set_Topic = nullptr;
     TFBoot* Boot = nullptr;
+    TFTopicTemplate* Topic_Template = nullptr;
     TFReceiveNMEA* Receive_NMEA = nullptr;
     TFTransmitNMEA* Transmit_NMEA = nullptr;
     // The client of the version check (the maker's web server), shared by the timer and the options.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+
+namespace quillan {
+
+struct Application_State;
+
+// The template editor: one Template cell of the topic editor in a multi-line text box, over a legend of
+// the keywords the gateway replaces by live values. Created once at start-up; its captions come from
+// the text table when it is created, its title texts and legend each time it is shown.
+class TFTopicTemplate final : public QDialog {
+    Q_OBJECT
+public:
+    TFTopicTemplate(const Application_State& state, QWidget* parent = nullptr);
+
+    // Opens the editor on text. With topic_template set the cell is a Template cell: the captions say
+    // so and the legend lists the keywords. OK hands the whole text, line breaks included, to on_ok;
+    // Cancel or closing the window hands nothing.
+    void Edit(const QString& text, bool topic_template, std::function<void(const QString&)> on_ok);
+
+    void Set_Lang();
+    void FormShow();
+    void Laod_Keywords();
+
+    bool TopicTemplate = false;
+
+private:
+    const Application_State& State_;
+    std::function<void(const QString&)> On_OK_;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QSplitter* Splitter;
+    QPlainTextEdit* RE_TopicTemplate;
+    QLabel* L_Keywords;
+    QTableWidget* ASG_Keywords;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+};
+
+} // namespace quillan
