@@ -6,6 +6,10 @@ namespace quillan {
 
 namespace {
 
+using bank_layout::Parameter_Bank_Address;
+using bank_layout::Table_Bank_Address;
+using bank_layout::Table_Bank_Capacity;
+
 constexpr std::uint32_t Firmware_Address = 0x8000;
 constexpr std::uint32_t Parameter_Bank_Capacity = 2048;
 

@@ -119,7 +119,8 @@ std::optional<Update_Message> Decode_Update_Message(const QByteArray& datagram, 
     }
     const auto type_byte = static_cast<std::uint8_t>(p[3]);
     if (!Known_Type(type_byte)) {
-        return Refuse(reason, QStringLiteral("unknown message type 0x%1").arg(type_byte, 2, 16, u'0'));
+        return Refuse(reason, QStringLiteral("unknown message type 0x%1")
+                                  .arg(static_cast<uint>(type_byte), 2, 16, QLatin1Char('0')));
     }
     Update_Message message;
     message.Type = static_cast<Update_Message_Type>(type_byte);

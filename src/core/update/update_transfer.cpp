@@ -136,8 +136,8 @@ void Run_Operation(Update_Link& link, const Update_Operation& op, int index, Tra
                     const std::uint32_t at = read.Address + static_cast<std::uint32_t>(i);
                     throw Link_Failure{at, QStringLiteral("read-back differs at %1: wrote 0x%2, read 0x%3")
                                                .arg(Hex_Address(at))
-                                               .arg(wrote, 2, 16, QLatin1Char('0'))
-                                               .arg(got, 2, 16, QLatin1Char('0'))};
+                                               .arg(static_cast<uint>(wrote), 2, 16, QLatin1Char('0'))
+                                               .arg(static_cast<uint>(got), 2, 16, QLatin1Char('0'))};
                 }
             }
             done += read.Length;
