@@ -4,7 +4,9 @@
 #include "core/compiler/bank_compiler.h"
 #include "core/projects/project_folders.h"
 #include "core/shell/application_state.h"
+#include "core/update/echo_client.h"
 #include "core/update/updater_parameters.h"
+#include "support/cli_runner.h"
 #include "support/project_fixture.h"
 #include "support/test_files.h"
 
@@ -222,6 +224,35 @@ TEST_F(Updater_E2E, A_Missing_File_Is_Named_Before_Anything_Is_Sent) {
     EXPECT_TRUE(Memory("firmware.bin").isEmpty());
     EXPECT_TRUE(Memory("bank1.bin").isEmpty());
     EXPECT_TRUE(Simulator_Log_.contains(QStringLiteral("0 requests answered")));
+}
+
+// The installer's path: quillan-cli compiles, checks the address, writes the parameter file and runs the
+// real updater beside it, which fills the simulated device.
+TEST_F(Updater_E2E, Quillan_Cli_Update_Runs_The_Updater_Against_The_Simulator) {
+    const QString address = Address(14);
+    {
+        System_Clock clock;
+        System_Echo_Client echo(clock);
+        const Echo_Reply reply = echo.Ping(address, std::chrono::milliseconds(3000));
+        if (reply.Failed || reply.Bytes_Received <= 0) {
+            GTEST_SKIP() << "no ICMP echo on this system: " << reply.Error.toStdString();
+        }
+    }
+    const QString cli = QDir(Exe_).filePath(QStringLiteral("quillan-cli"));
+    ASSERT_TRUE(QFile::copy(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"), cli));
+    QFile::remove(Bank1_Path(Project_));
+    QFile::remove(Bank2_Path(Project_));
+    Start_Simulator(address);
+    const test::Cli_Result run =
+        test::Run_Cli_At(cli, {QStringLiteral("update"), Project_, QStringLiteral("--ip"), address,
+                               QStringLiteral("--read-back")});
+    EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("read back 2048 bytes, they match")) << run.Out.toStdString();
+    Stop_Simulator();
+    EXPECT_EQ(Memory("firmware.bin"), test::Read_Test_File(Firmware_));
+    EXPECT_EQ(Memory("bank1.bin"), test::Read_Test_File(Bank1_Path(Project_)));
+    EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
+    EXPECT_EQ(Memory("bank1.bin").size(), 2048);
 }
 
 } // namespace
