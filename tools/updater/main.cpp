@@ -136,7 +136,7 @@ int Run(const quillan::Transfer_Settings& settings, bool with_window) {
     }
     if (window) {
         window->Add_Log(summary);
-        window->Finish(status == 0, summary);
+        window->Finish(summary);
         if (status == 0) {
             // A successful run closes by itself; a failure stays until the user has read it.
             QTimer::singleShot(3000, window.get(), &QDialog::accept);

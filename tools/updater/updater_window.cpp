@@ -54,13 +54,12 @@ void TFEthernet_Update::Set_Progress(int operation, qint64 done, qint64 total) {
     }
 }
 
-void TFEthernet_Update::Finish(bool success, const QString& summary) {
+void TFEthernet_Update::Finish(const QString& summary) {
     Finished_ = true;
     Status_->setText(summary);
     Btn_Close_->setEnabled(true);
     Btn_Close_->setDefault(true);
     Btn_Close_->setFocus();
-    (void)success;
 }
 
 void TFEthernet_Update::reject() {

@@ -22,7 +22,7 @@ public:
     void Add_Log(const QString& line);
     void Set_Progress(int operation, qint64 done, qint64 total);
     // Shows the outcome and lets the user close the window.
-    void Finish(bool success, const QString& summary);
+    void Finish(const QString& summary);
 
 protected:
     void reject() override;
