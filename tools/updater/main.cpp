@@ -6,7 +6,7 @@
 #include "core/base/project_error.h"
 #include "core/update/update_plan.h"
 #include "core/update/update_transfer.h"
-#include "updater_window.h"
+#include "updater/updater_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>

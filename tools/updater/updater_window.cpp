@@ -1,4 +1,4 @@
-#include "updater_window.h"
+#include "updater/updater_window.h"
 
 #include <QDir>
 #include <QFileInfo>
