@@ -1,0 +1,259 @@
+// The updater against the gateway simulator on loopback: a project compiled through core travels into
+// the simulated device memory, byte for byte.
+
+#include "core/compiler/bank_compiler.h"
+#include "core/projects/project_folders.h"
+#include "core/shell/application_state.h"
+#include "core/update/echo_client.h"
+#include "core/update/updater_parameters.h"
+#include "support/cli_runner.h"
+#include "support/project_fixture.h"
+#include "support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quillan {
+namespace {
+
+struct Run_Result {
+    int Exit_Code = -1;
+    QString Out;
+    QString Err;
+};
+
+class Updater_E2E : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir_.isValid());
+        Exe_ = Dir_.filePath(QStringLiteral("exe"));
+        Memory_ = Dir_.filePath(QStringLiteral("memory"));
+        // A copy of the updater finds its parameter file beside itself.
+        ASSERT_TRUE(QDir().mkpath(Exe_));
+        ASSERT_TRUE(QFile::copy(Updater_Program(test::Test_Bin_Dir()), Updater_Program(Exe_)));
+        Master_ = QDir(Exe_).filePath(QStringLiteral("MASTER"));
+        ASSERT_TRUE(QDir().mkpath(Master_));
+        Firmware_ = QDir(Master_).filePath(QStringLiteral("Sim40217.sim"));
+        ASSERT_TRUE(QFile::copy(test::Test_Bin_Dir() + QStringLiteral("/MASTER/Sim40217.sim"), Firmware_))
+            << "the build places the sample firmware in MASTER";
+
+        Application_State state;
+        state.Exe_Path = Exe_;
+        state.Projects_Path = QDir(Exe_).filePath(QStringLiteral("PROJECTS"));
+        ASSERT_TRUE(QDir().mkpath(state.Projects_Path));
+        ASSERT_FALSE(Create_Project(state, QStringLiteral("Boat")).has_value());
+        Project_ = state.Project_Path;
+        test::Write_ParGen(Project_,
+                           {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("broker.example.com")},
+                            {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")}});
+        test::Write_Rec_Frames(Project_, {{{QStringLiteral("PGN"), QStringLiteral("127250")},
+                                           {QStringLiteral("SA"), QStringLiteral("1")},
+                                           {QStringLiteral("TP"), QStringLiteral("N")},
+                                           {QStringLiteral("FP"), QStringLiteral("N")},
+                                           {QStringLiteral("TP_Start"), QStringLiteral("0")},
+                                           {QStringLiteral("TP_NByte"), QStringLiteral("8")},
+                                           {QStringLiteral("Delete"), QStringLiteral("N")},
+                                           {QStringLiteral("Mnemonic"), QStringLiteral("Heading")}}});
+        Save_Banks(Project_, Build_Banks(Project_));
+    }
+
+    void TearDown() override { Stop_Simulator(); }
+
+    // A loopback address of this test alone: tests and suites running side by side never share one.
+    QString Address(int test_number) const {
+        const qint64 pid = QCoreApplication::applicationPid();
+        return QStringLiteral("127.%1.%2.%3")
+            .arg(40 + test_number)
+            .arg(pid / 250 % 250 + 1)
+            .arg(pid % 250 + 1);
+    }
+
+    void Start_Simulator(const QString& address, const QStringList& faults = {}) {
+        Simulator_.setProgram(test::Test_Bin_Dir() + QStringLiteral("/quillan-gateway-sim"));
+        Simulator_.setArguments(
+            QStringList{QStringLiteral("--address"), address, QStringLiteral("--memory-dir"), Memory_} +
+            faults);
+        Simulator_.start();
+        ASSERT_TRUE(Simulator_.waitForStarted());
+        // It prints its first line once both ports are open.
+        while (!Simulator_.canReadLine()) {
+            ASSERT_TRUE(Simulator_.waitForReadyRead(10000))
+                << Simulator_.readAllStandardError().toStdString();
+        }
+        ASSERT_TRUE(Simulator_.readLine().startsWith("gateway simulator listening"));
+    }
+
+    // Ends the simulator as an installer does (SIGTERM) and checks that it saved its memory.
+    void Stop_Simulator() {
+        if (Simulator_.state() == QProcess::NotRunning) {
+            return;
+        }
+        Simulator_.terminate();
+        ASSERT_TRUE(Simulator_.waitForFinished(10000));
+        EXPECT_EQ(Simulator_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Simulator_.exitCode(), 0) << Simulator_.readAllStandardError().toStdString();
+        Simulator_Log_ = QString::fromUtf8(Simulator_.readAllStandardOutput());
+    }
+
+    Run_Result Run_Updater(const QString& address, int item, bool read_back, const QStringList& options) {
+        Write_Ethernet_Update_File(Ethernet_Update_File(Exe_), {address, item, read_back, Master_, Project_});
+        QProcess updater;
+        updater.setProgram(Updater_Program(Exe_));
+        updater.setArguments(QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + options);
+        updater.start();
+        EXPECT_TRUE(updater.waitForFinished(120000));
+        EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
+        return {updater.exitCode(), QString::fromUtf8(updater.readAllStandardOutput()),
+                QString::fromUtf8(updater.readAllStandardError())};
+    }
+
+    QByteArray Memory(const char* file) const {
+        return test::Read_Test_File(QDir(Memory_).filePath(QString::fromUtf8(file)));
+    }
+
+    QTemporaryDir Dir_;
+    QString Exe_;
+    QString Memory_;
+    QString Master_;
+    QString Firmware_;
+    QString Project_;
+    QProcess Simulator_;
+    QString Simulator_Log_;
+};
+
+// Short waits keep the fault cases fast; the protocol itself is unchanged.
+const QStringList Fast = {QStringLiteral("--answer-timeout-ms"), QStringLiteral("40"),
+                          QStringLiteral("--attempts"), QStringLiteral("25")};
+
+TEST_F(Updater_E2E, Every_Item_Arrives_Byte_For_Byte_With_And_Without_Read_Back) {
+    const QByteArray firmware = test::Read_Test_File(Firmware_);
+    const QByteArray bank1 = test::Read_Test_File(Bank1_Path(Project_));
+    const QByteArray bank2 = test::Read_Test_File(Bank2_Path(Project_));
+    ASSERT_EQ(bank1.size(), 2048);
+    ASSERT_FALSE(bank2.isEmpty());
+    ASSERT_GE(firmware.size(), 64 * 1024);
+
+    struct Case {
+        int Item;
+        bool Read_Back;
+        bool Firmware;
+        bool Banks;
+        int Application_Starts;
+    };
+    const Case cases[] = {
+        {0, true, true, true, 1},   {0, false, true, true, 1}, {1, true, true, false, 1},
+        {1, false, true, false, 1}, {2, true, false, true, 1}, {2, false, false, true, 1},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "item " << c.Item << (c.Read_Back ? " with" : " without") << " read-back");
+        QDir(Memory_).removeRecursively();
+        const QString address = Address(number++);
+        Start_Simulator(address);
+        const Run_Result run = Run_Updater(address, c.Item, c.Read_Back, Fast);
+        EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("every operation succeeded")));
+        EXPECT_EQ(run.Out.contains(QStringLiteral("read back")), c.Read_Back);
+        Stop_Simulator();
+        EXPECT_EQ(Memory("firmware.bin"), c.Firmware ? firmware : QByteArray());
+        EXPECT_EQ(Memory("bank1.bin"), c.Banks ? bank1 : QByteArray());
+        EXPECT_EQ(Memory("bank2.bin"), c.Banks ? bank2 : QByteArray());
+        EXPECT_EQ(Simulator_Log_.count(QStringLiteral("starting the application")), c.Application_Starts);
+    }
+}
+
+TEST_F(Updater_E2E, A_Fifth_Of_The_Packets_Lost_Still_Delivers_Everything) {
+    const QString address = Address(10);
+    Start_Simulator(address, {QStringLiteral("--drop-percent"), QStringLiteral("20")});
+    const Run_Result run = Run_Updater(address, 2, true, Fast);
+    EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
+    Stop_Simulator();
+    EXPECT_EQ(Memory("bank1.bin"), test::Read_Test_File(Bank1_Path(Project_)));
+    EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
+}
+
+TEST_F(Updater_E2E, A_Corrupted_Read_Back_Fails_Naming_The_Address) {
+    const QString address = Address(11);
+    Start_Simulator(address, {QStringLiteral("--corrupt-read-back")});
+    const Run_Result run = Run_Updater(address, 2, true, Fast);
+    EXPECT_NE(run.Exit_Code, 0);
+    // The simulator flips the middle byte of the first read-back answer: 0x07000 + 512 in bank1.
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Operation 1")) &&
+                run.Err.contains(QStringLiteral("0x00007200")) &&
+                run.Err.contains(QStringLiteral("read-back differs")))
+        << run.Err.toStdString();
+    // Without read-back the same device is taken at its word.
+    EXPECT_EQ(Run_Updater(address, 2, false, Fast).Exit_Code, 0);
+}
+
+TEST_F(Updater_E2E, A_Silent_Device_Fails_With_A_Time_Out) {
+    const QString address = Address(12);
+    Start_Simulator(address, {QStringLiteral("--silent")});
+    const Run_Result run = Run_Updater(address, 0, false,
+                                       {QStringLiteral("--answer-timeout-ms"), QStringLiteral("40"),
+                                        QStringLiteral("--attempts"), QStringLiteral("3")});
+    EXPECT_NE(run.Exit_Code, 0);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Operation 1")) &&
+                run.Err.contains(QStringLiteral("0x00008000")) &&
+                run.Err.contains(QStringLiteral("time-out")))
+        << run.Err.toStdString();
+}
+
+TEST_F(Updater_E2E, A_Missing_File_Is_Named_Before_Anything_Is_Sent) {
+    const QString address = Address(13);
+    Start_Simulator(address);
+    QFile::remove(Bank2_Path(Project_));
+    const Run_Result missing_bank = Run_Updater(address, 0, false, Fast);
+    EXPECT_NE(missing_bank.Exit_Code, 0);
+    EXPECT_TRUE(missing_bank.Err.contains(QDir::toNativeSeparators(Bank2_Path(Project_))))
+        << missing_bank.Err.toStdString();
+    QFile::remove(Ethernet_Update_File(Exe_));
+    QProcess updater;
+    updater.start(Updater_Program(Exe_), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    EXPECT_NE(updater.exitCode(), 0);
+    EXPECT_TRUE(
+        QString::fromUtf8(updater.readAllStandardError()).contains(QStringLiteral("Ethernet_Update.xml")));
+    Stop_Simulator();
+    // Nothing reached the device.
+    EXPECT_TRUE(Memory("firmware.bin").isEmpty());
+    EXPECT_TRUE(Memory("bank1.bin").isEmpty());
+    EXPECT_TRUE(Simulator_Log_.contains(QStringLiteral("0 requests answered")));
+}
+
+// The installer's path: quillan-cli compiles, checks the address, writes the parameter file and runs the
+// real updater beside it, which fills the simulated device.
+TEST_F(Updater_E2E, Quillan_Cli_Update_Runs_The_Updater_Against_The_Simulator) {
+    const QString address = Address(14);
+    {
+        System_Clock clock;
+        System_Echo_Client echo(clock);
+        const Echo_Reply reply = echo.Ping(address, std::chrono::milliseconds(3000));
+        if (reply.Failed || reply.Bytes_Received <= 0) {
+            GTEST_SKIP() << "no ICMP echo on this system: " << reply.Error.toStdString();
+        }
+    }
+    const QString cli = QDir(Exe_).filePath(QStringLiteral("quillan-cli"));
+    ASSERT_TRUE(QFile::copy(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"), cli));
+    QFile::remove(Bank1_Path(Project_));
+    QFile::remove(Bank2_Path(Project_));
+    Start_Simulator(address);
+    const test::Cli_Result run =
+        test::Run_Cli_At(cli, {QStringLiteral("update"), Project_, QStringLiteral("--ip"), address,
+                               QStringLiteral("--read-back")});
+    EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains("read back 2048 bytes, they match")) << run.Out.toStdString();
+    Stop_Simulator();
+    EXPECT_EQ(Memory("firmware.bin"), test::Read_Test_File(Firmware_));
+    EXPECT_EQ(Memory("bank1.bin"), test::Read_Test_File(Bank1_Path(Project_)));
+    EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
+    EXPECT_EQ(Memory("bank1.bin").size(), 2048);
+}
+
+} // namespace
+} // namespace quillan
