@@ -145,7 +145,12 @@ QString Text_Table::Load_Lng_File(const QString& path) {
     if (!read.Ok()) {
         return Unusable_File(path, read.Reason);
     }
-    const QString text = Decode_Lng_Bytes(read.Data);
+    Apply_Lng_Bytes(read.Data);
+    return {};
+}
+
+void Text_Table::Apply_Lng_Bytes(const QByteArray& bytes) {
+    const QString text = Decode_Lng_Bytes(bytes);
     // A line ends at CR, LF or CR LF; the empty piece between CR and LF is an empty line, which sets nothing.
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -159,7 +164,6 @@ QString Text_Table::Load_Lng_File(const QString& path) {
         }
         start = end + 1;
     }
-    return {};
 }
 
 const QString& Text_Table::Text(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // and the returned text says why ("The language file PATH cannot be used: REASON."); it is empty when
     // the file was applied.
     QString Load_Lng_File(const QString& path);
+    // Applies the bytes of a language file, as Load_Lng_File does once it has read them.
+    void Apply_Lng_Bytes(const QByteArray& bytes);
 
     // Text of entry index, 0 <= index < Lang_Text_Count.
     const QString& Text(int index) const;
