@@ -19,6 +19,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/crashes"
+# The settings and project targets write their input to files: keep those in memory where possible.
+scratch=$(mktemp -d /dev/shm/quillan-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 failed=()
 for target in "${targets[@]}"; do
     program="$build/bin/fuzz_$target"
