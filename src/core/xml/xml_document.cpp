@@ -212,7 +212,7 @@ private:
         if (++Element_Count_ > Max_Xml_Elements) {
             Fail(QStringLiteral("the document has more than %1 elements").arg(Max_Xml_Elements));
         }
-        element.Name = Shared(Element_Names_, Open_.size(), Reader_.name());
+        element.Name = Shared(Element_Names_, Open_.size(), Reader_.qualifiedName());
         const QXmlStreamAttributes attributes = Reader_.attributes();
         if (attributes.size() > Max_Xml_Attributes) {
             Fail(Too_Many_Attributes()); // the scan ahead already refuses such a tag
@@ -254,6 +254,9 @@ Xml_Element::~Xml_Element() {
 Xml_Element Parse_Xml(const QByteArray& data, const QString& path) {
     Check_Attribute_Counts(data, path);
     QXmlStreamReader reader(data);
+    // Names are kept as written, prefix and all, so that a tree is written back as it was read; no file
+    // of the program uses namespaces.
+    reader.setNamespaceProcessing(false);
     Xml_Element root;
     bool have_root = false;
     while (!reader.atEnd()) {
@@ -283,6 +286,22 @@ Xml_Element Read_Xml_File(const QString& path, qint64 max_bytes) {
 
 namespace {
 
+// A reader turns a carriage return in character data into a line feed; written as a character
+// reference it reads back as itself.
+void Write_Text(QXmlStreamWriter& writer, const QString& text) {
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        if (cr > from) {
+            writer.writeCharacters(text.sliced(from, cr - from));
+        }
+        writer.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    if (from < text.size()) {
+        writer.writeCharacters(text.sliced(from));
+    }
+}
+
 // Writes an element and its descendants with a stack of the open elements instead of recursion.
 void Write_Element(QXmlStreamWriter& writer, const Xml_Element& top) {
     struct Open_Element {
@@ -294,9 +313,7 @@ void Write_Element(QXmlStreamWriter& writer, const Xml_Element& top) {
         for (const Xml_Attribute& attribute : element.Attributes) {
             writer.writeAttribute(attribute.Name, attribute.Value);
         }
-        if (!element.Text.isEmpty()) {
-            writer.writeCharacters(element.Text);
-        }
+        Write_Text(writer, element.Text);
     };
     std::vector<Open_Element> open{{&top, 0}};
     start(top);

@@ -75,6 +75,28 @@ TEST(Xml_Document, Writes_Root_First_Attributes_In_Order_And_Version_Comment) {
     EXPECT_EQ(*back.Child(u"row")->Attribute(u"A"), u"<\"é\">");
 }
 
+// Carriage returns in a text or an attribute value (a certificate pasted with Windows line ends) read
+// back as they were written.
+TEST(Xml_Document, Carriage_Returns_Survive_Writing_And_Reading) {
+    Xml_Element root(QStringLiteral("R"), QStringLiteral("a\r\nb\rc\n"));
+    root.Set_Attribute(QStringLiteral("v"), QStringLiteral("\r\nx\t"));
+    const QByteArray written = Serialize_Xml(root, Xml_Comment::None);
+    EXPECT_EQ(written, QByteArray("<R v=\"&#13;&#10;x&#9;\">a&#13;\nb&#13;c\n</R>\n"));
+    const Xml_Element back = Parse_Xml(written, QStringLiteral("r.xml"));
+    EXPECT_EQ(back.Text, root.Text);
+    EXPECT_EQ(*back.Attribute(u"v"), *root.Attribute(u"v"));
+}
+
+TEST(Xml_Document, Prefixed_Names_Are_Kept_As_Written) {
+    const QByteArray text("<x:R xmlns:x=\"u\" x:a=\"1\"><y:c/></x:R>");
+    const Xml_Element root = Parse_Xml(text, QStringLiteral("n.xml"));
+    EXPECT_EQ(root.Name, u"x:R");
+    ASSERT_EQ(root.Attributes.size(), 2u);
+    EXPECT_EQ(root.Attributes[0].Name, u"xmlns:x");
+    EXPECT_EQ(root.Attributes[1].Name, u"x:a");
+    EXPECT_EQ(Serialize_Xml(root, Xml_Comment::None), text + '\n');
+}
+
 QString Error_Of(const std::function<void()>& read) {
     try {
         read();
