@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -65,6 +66,16 @@ QString Too_Many_Attributes() {
     return QStringLiteral("an element has more than %1 attributes").arg(Max_Xml_Attributes);
 }
 
+// The first unit equal to c in [from, end), or end.
+const char* Find(const char* from, const char* end, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found == nullptr ? end : static_cast<const char*>(found);
+}
+
+const char16_t* Find(const char16_t* from, const char16_t* end, char16_t c) {
+    return std::find(from, end, c);
+}
+
 // The reader checks every attribute of a start tag against all those before it, which takes quadratic
 // time before the tag is even returned. This scan runs ahead of it over the raw text, in linear time, and
 // refuses a start tag with too many attributes. It only counts: anything malformed is left to the reader.
@@ -76,7 +87,7 @@ public:
     // The position of the first start tag with too many attributes, or nullptr.
     const Unit* Find_Crowded_Tag() const {
         const Unit* at = Begin_;
-        while ((at = std::find(at, End_, Unit('<'))) != End_) {
+        while ((at = Find(at, End_, Unit('<'))) != End_) {
             if (Starts_With(at, "<!--")) {
                 at = Skip_Past(at + 4, "-->");
             } else if (Starts_With(at, "<![CDATA[")) {
@@ -90,7 +101,7 @@ public:
                 int attributes = 0;
                 for (++at; at != End_ && *at != Unit('>'); ++at) {
                     if (*at == Unit('"') || *at == Unit('\'')) {
-                        at = std::find(at + 1, End_, *at);
+                        at = Find(at + 1, End_, *at);
                         if (at == End_) {
                             return nullptr;
                         }
@@ -158,7 +169,8 @@ void Check_Attribute_Counts(const QByteArray& data, const QString& path) {
     if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1 &&
         *encoding != QStringConverter::System) {
         const QString text = QStringDecoder(*encoding).decode(data);
-        Check_Attribute_Counts(text.utf16(), text.utf16() + text.size(), path);
+        const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+        Check_Attribute_Counts(units, units + text.size(), path);
         return;
     }
     Check_Attribute_Counts(data.constData(), data.constData() + data.size(), path);
@@ -242,12 +254,18 @@ Xml_Element::~Xml_Element() {
     if (Children.empty()) {
         return;
     }
-    std::vector<Xml_Element> pending = std::move(Children);
+    // Child lists are taken whole (no element moves); every element is then destroyed with no children.
+    std::vector<std::vector<Xml_Element>> pending;
+    pending.push_back(std::move(Children));
     while (!pending.empty()) {
-        Xml_Element last = std::move(pending.back());
+        std::vector<Xml_Element> level = std::move(pending.back());
         pending.pop_back();
-        std::move(last.Children.begin(), last.Children.end(), std::back_inserter(pending));
-        last.Children.clear(); // moved-from elements without children: no deeper destruction
+        for (Xml_Element& child : level) {
+            if (!child.Children.empty()) {
+                pending.push_back(std::move(child.Children));
+                child.Children.clear();
+            }
+        }
     }
 }
 
