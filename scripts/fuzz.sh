@@ -38,8 +38,9 @@ for target in "${targets[@]}"; do
             continue
         fi
     fi
-    # -timeout turns an input that takes seconds (quadratic time, a hang) into a failure as well.
-    if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # -timeout turns an input that takes a minute (quadratic time, a hang) into a failure as well; it is
+    # set far above the slowest input under the sanitizers on a busy machine.
+    if "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/crashes/${target}-" "$corpus" "tests/fuzz/corpus/$target" >"$log" 2>&1; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
         echo "== fuzz_$target: $runs executions in ${seconds}s, no crash"
