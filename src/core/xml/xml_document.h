@@ -50,7 +50,7 @@ inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = 1.000";
 // that its texts fill holds 512 KB). A document beyond one of them is refused before it is built.
 inline constexpr qint64 Max_Xml_File_Bytes = 16 * 1024 * 1024;
 inline constexpr int Max_Xml_Depth = 256;
-inline constexpr int Max_Xml_Attributes = 256; // of one element
+inline constexpr int Max_Xml_Attributes = 64; // of one element (the reader compares each pair)
 inline constexpr int Max_Xml_Elements = 100'000;
 
 // Parses a whole document and returns its document element. A declaration, comments or processing

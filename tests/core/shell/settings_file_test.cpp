@@ -132,7 +132,7 @@ TEST(Settings_File, Hostile_Settings_Files_Fall_Back_To_The_Defaults_With_The_Re
         {"deep nesting", content(test::Deeply_Nested_Xml("Conf_Settings", 45'000)),
          invalid + QStringLiteral("(line 1, column 783): elements are nested more than 256 deep"), true},
         {"many attributes", content(test::Wide_Row_Xml("Conf_Settings", 80'000)),
-         invalid + QStringLiteral("(line 1, column 16): an element has more than 256 attributes"), true},
+         invalid + QStringLiteral("(line 1, column 16): an element has more than 64 attributes"), true},
         {"oversize", [](const QString& p) { test::Make_Sized_File(p, Max_Xml_File_Bytes + 1); },
          unreadable +
              QStringLiteral("it is larger than 16777216 bytes, more than any file of its kind can be."),

@@ -135,7 +135,7 @@ TEST(Xml_Document, Hostile_Files_Are_Refused_With_File_And_Place) {
         {"deep nesting", content(test::Deeply_Nested_Xml("Par_Gen", 45'000)),
          [](const QString& p) { return Invalid(p, 1, 777, u"elements are nested more than 256 deep"_s); }},
         {"many attributes", content(test::Wide_Row_Xml("Receive_NMEA_2000", 80'000)),
-         [](const QString& p) { return Invalid(p, 1, 20, u"an element has more than 256 attributes"_s); }},
+         [](const QString& p) { return Invalid(p, 1, 20, u"an element has more than 64 attributes"_s); }},
         {"many elements", content("<R>\n" + test::Many_Rows_Xml("T", 100'000)),
          [](const QString& p) {
              return Invalid(p, 2, 3 + 99'999 * 4, u"the document has more than 100000 elements"_s);
@@ -182,7 +182,7 @@ TEST(Xml_Document, Attribute_Limit_Counts_Only_Attributes) {
     EXPECT_EQ(*root.Children[0].Attribute(u"a1"), u"x='y'>=");
 
     const QByteArray one_more = test::Wide_Row_Xml("R", Max_Xml_Attributes + 1);
-    const QString too_many = u"an element has more than 256 attributes"_s;
+    const QString too_many = u"an element has more than 64 attributes"_s;
     // The column counts characters: the comment's letter is two bytes in UTF-8.
     const QString text = u"\n\n<!--\u00e9-->"_s + QString::fromLatin1(one_more);
     EXPECT_EQ(Error_Of([&] { Parse_Xml(text.toUtf8(), QStringLiteral("p.xml")); }),
