@@ -176,8 +176,9 @@ void Check_Attribute_Counts(const QByteArray& data, const QString& path) {
     Check_Attribute_Counts(data.constData(), data.constData() + data.size(), path);
 }
 
-// Builds the tree with a stack of the open elements instead of recursion. Names repeat from row to row:
-// the name last seen at the same depth (or attribute position) is shared instead of copied.
+// Builds the tree with a stack of the open elements instead of recursion. Names and many values repeat
+// from row to row: the name last seen at the same depth, and the name and value last seen at the same
+// attribute position, are shared instead of copied.
 class Tree_Builder {
 public:
     Tree_Builder(QXmlStreamReader& reader, const QString& path) : Reader_(reader), Path_(path) {}
@@ -232,8 +233,9 @@ private:
         element.Attributes.reserve(static_cast<std::size_t>(attributes.size()));
         std::size_t slot = 0;
         for (const QXmlStreamAttribute& attribute : attributes) {
-            element.Attributes.push_back(
-                {Shared(Attribute_Names_, slot++, attribute.qualifiedName()), attribute.value().toString()});
+            element.Attributes.push_back({Shared(Attribute_Names_, slot, attribute.qualifiedName()),
+                                          Shared(Attribute_Values_, slot, attribute.value())});
+            ++slot;
         }
         Open_.push_back(&element);
     }
@@ -245,6 +247,7 @@ private:
     std::vector<Xml_Element*> Open_;
     std::vector<QString> Element_Names_;
     std::vector<QString> Attribute_Names_;
+    std::vector<QString> Attribute_Values_;
     int Element_Count_ = 0;
 };
 
