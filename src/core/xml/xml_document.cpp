@@ -230,6 +230,10 @@ private:
         if (attributes.size() > Max_Xml_Attributes) {
             Fail(Too_Many_Attributes()); // the scan ahead already refuses such a tag
         }
+        Attribute_Count_ += static_cast<int>(attributes.size());
+        if (Attribute_Count_ > Max_Xml_Attributes_In_All) {
+            Fail(QStringLiteral("the document has more than %1 attributes").arg(Max_Xml_Attributes_In_All));
+        }
         element.Attributes.reserve(static_cast<std::size_t>(attributes.size()));
         std::size_t slot = 0;
         for (const QXmlStreamAttribute& attribute : attributes) {
@@ -249,6 +253,7 @@ private:
     std::vector<QString> Attribute_Names_;
     std::vector<QString> Attribute_Values_;
     int Element_Count_ = 0;
+    int Attribute_Count_ = 0;
 };
 
 } // namespace

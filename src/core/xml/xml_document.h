@@ -47,11 +47,13 @@ inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = 1.000";
 
 // Bounds of a readable document, far above what any file of the program holds (a project file nests three
 // levels deep, holds some 2,000 rows of at most a dozen attributes and stays below 2 MB; the table bank
-// that its texts fill holds 512 KB). A document beyond one of them is refused before it is built.
-inline constexpr qint64 Max_Xml_File_Bytes = 16 * 1024 * 1024;
+// that its texts fill holds 512 KB). A document beyond one of them is refused as soon as the reader gets
+// there, so that no file can cost more than a fraction of a second or more than some tens of megabytes.
+inline constexpr qint64 Max_Xml_File_Bytes = 8 * 1024 * 1024;
 inline constexpr int Max_Xml_Depth = 256;
 inline constexpr int Max_Xml_Attributes = 64; // of one element (the reader compares each pair)
 inline constexpr int Max_Xml_Elements = 100'000;
+inline constexpr int Max_Xml_Attributes_In_All = 200'000;
 
 // Parses a whole document and returns its document element. A declaration, comments or processing
 // instructions before it are tolerated. A document that is not well-formed, or that holds a document

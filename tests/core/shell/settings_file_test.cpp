@@ -135,7 +135,7 @@ TEST(Settings_File, Hostile_Settings_Files_Fall_Back_To_The_Defaults_With_The_Re
          invalid + QStringLiteral("(line 1, column 16): an element has more than 64 attributes"), true},
         {"oversize", [](const QString& p) { test::Make_Sized_File(p, Max_Xml_File_Bytes + 1); },
          unreadable +
-             QStringLiteral("it is larger than 16777216 bytes, more than any file of its kind can be."),
+             QStringLiteral("it is larger than 8388608 bytes, more than any file of its kind can be."),
          false},
         {"named pipe", [](const QString& p) { test::Make_Fifo(p); },
          unreadable + QStringLiteral("it is a named pipe, not a regular file."), false},

@@ -130,6 +130,8 @@ TEST(Xml_Document, Hostile_Files_Are_Refused_With_File_And_Place) {
     const auto content = [](const QByteArray& bytes) {
         return [bytes](const QString& path) { test::Write_Test_File(path, bytes); };
     };
+    // <row a0="1" … a63="1"/>
+    const QByteArray wide_row = test::Wide_Row_Xml("X", Max_Xml_Attributes).sliced(3).chopped(4);
     const Case cases[] = {
         // The limit is hit at the 256th <a> inside <Par_Gen>: 9 + 256 * 3 characters read.
         {"deep nesting", content(test::Deeply_Nested_Xml("Par_Gen", 45'000)),
@@ -140,10 +142,16 @@ TEST(Xml_Document, Hostile_Files_Are_Refused_With_File_And_Place) {
          [](const QString& p) {
              return Invalid(p, 2, 3 + 99'999 * 4, u"the document has more than 100000 elements"_s);
          }},
+        // Rows of 64 attributes each: the 3126th brings the document past 200,000.
+        {"many attributes in all", content("<R>" + wide_row.repeated(3'200) + "</R>"),
+         [&](const QString& p) {
+             return Invalid(p, 1, static_cast<int>(3 + 3'126 * wide_row.size()),
+                            u"the document has more than 200000 attributes"_s);
+         }},
         {"oversize", [](const QString& p) { test::Make_Sized_File(p, Max_Xml_File_Bytes + 1); },
          [](const QString& p) {
              return Unreadable(p,
-                               u"it is larger than 16777216 bytes, more than any file of its kind can be"_s);
+                               u"it is larger than 8388608 bytes, more than any file of its kind can be"_s);
          }},
         {"named pipe", [](const QString& p) { test::Make_Fifo(p); },
          [](const QString& p) { return Unreadable(p, u"it is a named pipe, not a regular file"_s); }},
