@@ -1,9 +1,9 @@
 #include "cli_output.h"
+#include "core/base/file_read.h"
 #include "core/compiler/bank_layout.h"
 #include "core/compiler/image_inspector.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 
 namespace quillan::cli {
@@ -38,20 +38,9 @@ int Run_Inspect(const QStringList& args) {
     }
 
     const QString shown_path = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Print_Err(
-            QStringLiteral("quillan-cli inspect: cannot read %1: %2\n").arg(shown_path, file.errorString()));
-        return Exit_Failure;
-    }
-    // No image is larger than the device window: read one byte more to tell a larger file.
-    const QByteArray image = file.read(qint64{bank_layout::Table_Bank_Capacity} + 1);
-    if (file.error() != QFileDevice::NoError) {
-        Print_Err(
-            QStringLiteral("quillan-cli inspect: cannot read %1: %2\n").arg(shown_path, file.errorString()));
-        return Exit_Failure;
-    }
-    if (image.size() > bank_layout::Table_Bank_Capacity) {
+    // No image is larger than the device window.
+    const File_Read read = Try_Read_Regular_File(path, bank_layout::Table_Bank_Capacity);
+    if (read.Status == File_Read_Status::Too_Large) {
         Print_Err(
             QStringLiteral("quillan-cli inspect: %1 is larger than %2 bytes, the largest image (a table "
                            "bank that fills the device window); a parameter bank has %3 bytes.\n")
@@ -60,6 +49,11 @@ int Run_Inspect(const QStringList& args) {
                 .arg(bank_layout::Parameter_Bank_Size));
         return Exit_Failure;
     }
+    if (!read.Ok()) {
+        Print_Err(QStringLiteral("quillan-cli inspect: cannot read %1: %2.\n").arg(shown_path, read.Reason));
+        return Exit_Failure;
+    }
+    const QByteArray& image = read.Data;
 
     const Image_Inspection inspection = Inspect_Image(image);
     if (json) {

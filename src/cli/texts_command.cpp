@@ -51,7 +51,13 @@ int Run_Texts(const QStringList& args) {
     }
 
     Text_Table table;
-    Load_Language(table, language_dir, language_name);
+    QStringList problems;
+    Load_Language(table, language_dir, language_name, &problems);
+    // The table is printed as loaded all the same: what could not be used is said on standard error.
+    for (const QString& problem : problems) {
+        Print_Err(
+            QStringLiteral("quillan-cli texts: %1 The English texts are used in its place.\n").arg(problem));
+    }
 
     QString out;
     out.reserve(Lang_Text_Count * 24);

@@ -6,7 +6,9 @@
 #include "support/project_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,12 +24,39 @@ const QTemporaryDir& Maximal_Project() {
     return project;
 }
 
-void BM_Parse_Project_Xml(benchmark::State& state) {
+QStringList Project_Files() {
     const QDir project(Maximal_Project().path());
-    const QString files[] = {project.filePath(QStringLiteral("ParGen.xml")),
-                             project.filePath(QStringLiteral("NMEA_Rec_Frames.xml")),
-                             project.filePath(QStringLiteral("NMEA_Send_Frames.xml")),
-                             project.filePath(QStringLiteral("MQTT_Set_Topic.xml"))};
+    return {project.filePath(QStringLiteral("ParGen.xml")),
+            project.filePath(QStringLiteral("NMEA_Rec_Frames.xml")),
+            project.filePath(QStringLiteral("NMEA_Send_Frames.xml")),
+            project.filePath(QStringLiteral("MQTT_Set_Topic.xml"))};
+}
+
+// The floor: only the stream reader over the four files, every attribute value into a QString.
+void BM_Stream_Read_Project_Xml(benchmark::State& state) {
+    const QStringList files = Project_Files();
+    for (auto _ : state) {
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("cannot read the project");
+                return;
+            }
+            QXmlStreamReader reader(file.readAll());
+            while (!reader.atEnd()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement) {
+                    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+                        benchmark::DoNotOptimize(attribute.value().toString());
+                    }
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_Stream_Read_Project_Xml)->Unit(benchmark::kMillisecond);
+
+void BM_Parse_Project_Xml(benchmark::State& state) {
+    const QStringList files = Project_Files();
     for (auto _ : state) {
         for (const QString& file : files) {
             benchmark::DoNotOptimize(quillan::Read_Xml_File(file));

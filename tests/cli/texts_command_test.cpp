@@ -1,6 +1,8 @@
 #include "support/cli_runner.h"
+#include "support/hostile_files.h"
 #include "support/test_files.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,38 @@ TEST_F(Texts_Command, Reads_The_Shipped_Languages_Beside_The_Program) {
     EXPECT_EQ(lines[15], QStringLiteral("15\tNeue Konfiguration"));
     EXPECT_EQ(lines[300], QStringLiteral("300\tSoftware-Optionen"));
     EXPECT_EQ(lines[4899], QStringLiteral("4899\t "));
+}
+
+// A language file that cannot be used is named on standard error; the table is printed as loaded all the
+// same, and a named pipe in the file's place is never waited on.
+TEST_F(Texts_Command, Says_Which_Language_File_It_Could_Not_Use) {
+    test::Make_Fifo(Dir_.filePath(QStringLiteral("Pipe.lng")));
+    const auto line = [this](const char* file, const char* reason) {
+        return QStringLiteral(
+                   "quillan-cli texts: The language file %1 cannot be used: %2. The English texts are "
+                   "used in its place.\n")
+            .arg(QDir::toNativeSeparators(Dir_.filePath(QString::fromLatin1(file))),
+                 QString::fromLatin1(reason));
+    };
+    struct Case {
+        const char* Language;
+        QString Err;
+    };
+    const Case cases[] = {
+        {"Klingon", line("Klingon.lng", "it does not exist")},
+        {"Pipe", line("Pipe.lng", "it is a named pipe, not a regular file")},
+        {"English", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        const test::Cli_Result result =
+            Run_Texts({QStringLiteral("--language-dir"), Dir_.path(), QStringLiteral("--language"),
+                       QString::fromLatin1(c.Language)});
+        EXPECT_EQ(QString::fromUtf8(result.Err), c.Err);
+        const QStringList lines = Lines(result);
+        EXPECT_EQ(lines.size(), 4900);
+        EXPECT_EQ(lines.value(18), QStringLiteral("18\tError! Project not Valid"));
+    }
 }
 
 TEST_F(Texts_Command, Usage_Errors) {

@@ -1,11 +1,11 @@
 #include "core/localisation/text_table.h"
 
+#include "core/base/file_read.h"
 #include "core/base/text_trim.h"
 #include "core/localisation/english_texts.h"
 #include "core/tables/integer_text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -74,6 +74,11 @@ QString Decode_Lng_Bytes(const QByteArray& bytes) {
     return Decode_Windows_1252(bytes);
 }
 
+QString Unusable_File(const QString& path, const QString& reason) {
+    return QStringLiteral("The language file %1 cannot be used: %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 QStringView Trim(QStringView text) {
     return Trim_Blanks_And_Controls(text);
 }
@@ -135,15 +140,16 @@ void Text_Table::Fill_Default_Texts() {
     Texts_ = Default_Texts();
 }
 
-void Text_Table::Load_Lng_File(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
+QString Text_Table::Load_Lng_File(const QString& path) {
+    const File_Read read = Try_Read_Regular_File(path, Max_Lng_File_Bytes);
+    if (!read.Ok()) {
+        return Unusable_File(path, read.Reason);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return;
-    }
+    Apply_Lng_Bytes(read.Data);
+    return {};
+}
+
+void Text_Table::Apply_Lng_Bytes(const QByteArray& bytes) {
     const QString text = Decode_Lng_Bytes(bytes);
     // A line ends at CR, LF or CR LF; the empty piece between CR and LF is an empty line, which sets nothing.
     qsizetype start = 0;
@@ -181,18 +187,31 @@ QString English_Default_Text(int index) {
     return Default_Texts()[static_cast<std::size_t>(index)];
 }
 
-QString Load_Language(Text_Table& table, const QString& language_path, const QString& language_name) {
+QString Load_Language(Text_Table& table, const QString& language_path, const QString& language_name,
+                      QStringList* problems) {
+    const auto note = [problems](const QString& problem) {
+        if (problems != nullptr && !problem.isEmpty()) {
+            problems->append(problem);
+        }
+    };
     table.Fill_Default_Texts();
     const QDir folder(language_path);
+    const QString english = QStringLiteral("English");
     const QString path = folder.filePath(language_name + QStringLiteral(".lng"));
     if (QFileInfo(path).isFile()) {
-        table.Load_Lng_File(path);
+        note(table.Load_Lng_File(path));
         return language_name;
     }
-    const QString english = QStringLiteral("English");
+    // English has its texts built in: only another language misses its file.
+    if (language_name != english) {
+        const QString reason = QFileInfo(path).exists() || QFileInfo(path).isSymLink()
+                                   ? Try_Read_Regular_File(path, Max_Lng_File_Bytes).Reason
+                                   : QStringLiteral("it does not exist");
+        note(Unusable_File(path, reason));
+    }
     const QString english_path = folder.filePath(english + QStringLiteral(".lng"));
-    if (QFileInfo(english_path).isFile()) {
-        table.Load_Lng_File(english_path);
+    if (QFileInfo(english_path).exists() || QFileInfo(english_path).isSymLink()) {
+        note(table.Load_Lng_File(english_path));
     }
     return english;
 }

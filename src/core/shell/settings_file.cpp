@@ -89,7 +89,9 @@ QString Load_Settings(Application_State& state) {
         Reset_Settings(state);
         const QString copy = QDir(state.Exe_Path).filePath(Broken_Settings_File_Name.toString());
         QFile::remove(copy);
-        const bool kept = QFile::copy(path, copy);
+        // Only a regular file of a readable size is copied: copying a named pipe would wait for a writer.
+        const QFileInfo info(path);
+        const bool kept = info.isFile() && info.size() <= Max_Xml_File_Bytes && QFile::copy(path, copy);
         QString notice = error.Message() + QStringLiteral("\n\nThe default settings are used. ");
         if (kept) {
             notice +=

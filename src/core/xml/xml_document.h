@@ -18,6 +18,12 @@ class Xml_Element {
 public:
     Xml_Element() = default;
     explicit Xml_Element(QString name, QString text = {}) : Name(std::move(name)), Text(std::move(text)) {}
+    Xml_Element(const Xml_Element&) = default;
+    Xml_Element(Xml_Element&&) noexcept = default;
+    Xml_Element& operator=(const Xml_Element&) = default;
+    Xml_Element& operator=(Xml_Element&&) noexcept = default;
+    // Takes the descendants apart one level at a time: a deep tree never exhausts the stack.
+    ~Xml_Element();
 
     QString Name;
     QString Text;
@@ -39,13 +45,25 @@ enum class Xml_Comment { Version, None };
 
 inline constexpr QStringView Xml_Version_Comment = u"SW_VERSION = " QUILLAN_VERSION;
 
+// Bounds of a readable document, far above what any file of the program holds (a project file nests three
+// levels deep, holds some 2,000 rows of at most a dozen attributes and stays below 2 MB; the table bank
+// that its texts fill holds 512 KB). A document beyond one of them is refused as soon as the reader gets
+// there, so that no file can cost more than a fraction of a second or more than some tens of megabytes.
+inline constexpr qint64 Max_Xml_File_Bytes = 8 * 1024 * 1024;
+inline constexpr int Max_Xml_Depth = 256;
+inline constexpr int Max_Xml_Attributes = 64; // of one element (the reader compares each pair)
+inline constexpr int Max_Xml_Elements = 100'000;
+inline constexpr int Max_Xml_Attributes_In_All = 200'000;
+
 // Parses a whole document and returns its document element. A declaration, comments or processing
 // instructions before it are tolerated. A document that is not well-formed, or that holds a document
-// type definition, raises Project_Error with the path, line, column and reason.
+// type definition, or that goes beyond one of the bounds above, raises Project_Error with the path, line,
+// column and reason.
 Xml_Element Parse_Xml(const QByteArray& data, const QString& path);
 
-// Reads and parses a file; a file that cannot be read raises Project_Error as well.
-Xml_Element Read_Xml_File(const QString& path);
+// Reads and parses a file; a file that cannot be read, that is not a regular file or that is larger than
+// max_bytes raises Project_Error as well.
+Xml_Element Read_Xml_File(const QString& path, qint64 max_bytes = Max_Xml_File_Bytes);
 
 // UTF-8, no declaration, no indentation: the root element first, then the version comment if asked.
 QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);

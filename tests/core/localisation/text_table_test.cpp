@@ -1,9 +1,11 @@
 #include "core/localisation/text_table.h"
+#include "support/hostile_files.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -167,13 +169,72 @@ TEST_F(Lng_File, Encodings_And_Line_Ends) {
               (Changes{{5, u"ok"_s}}));
 }
 
-TEST_F(Lng_File, A_File_That_Cannot_Be_Read_Changes_Nothing) {
+// A file that cannot be used changes nothing and says why; nothing waits on a named pipe.
+TEST_F(Lng_File, A_File_That_Cannot_Be_Used_Changes_Nothing_And_Says_Why) {
+    const QString fifo = Path(QStringLiteral("pipe"));
+    test::Make_Fifo(fifo);
+    struct Case {
+        const char* Name;
+        std::function<void(const QString& path)> Make;
+        QString Reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString&) {}, u"it does not exist"_s},
+        {"oversize", [](const QString& p) { test::Make_Sized_File(p, Max_Lng_File_Bytes + 1); },
+         u"it is larger than 16777216 bytes, more than any file of its kind can be"_s},
+        {"named pipe", [](const QString& p) { test::Make_Fifo(p); },
+         u"it is a named pipe, not a regular file"_s},
+        {"link to a named pipe", [&](const QString& p) { test::Make_Symlink(fifo, p); },
+         u"it is a symbolic link to a named pipe (%1), not a regular file"_s.arg(
+             QDir::toNativeSeparators(fifo))},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         u"it is a folder, not a regular file"_s},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(QStringLiteral("Case%1.lng").arg(++number));
+        c.Make(path);
+        Text_Table table;
+        table.Set_Text(5, QStringLiteral("kept"));
+        EXPECT_EQ(table.Load_Lng_File(path), u"The language file %1 cannot be used: %2."_s.arg(
+                                                 QDir::toNativeSeparators(path), c.Reason));
+        EXPECT_EQ(Changes_From_Defaults(table), (Changes{{5, u"kept"_s}}));
+    }
+    test::Write_Test_File(Path(QStringLiteral("Good.lng")), "STR5 =ok");
     Text_Table table;
-    table.Set_Text(5, QStringLiteral("kept"));
-    table.Load_Lng_File(Path(QStringLiteral("Missing.lng")));
-    ASSERT_TRUE(QDir(Dir_.path()).mkdir(QStringLiteral("Folder.lng")));
-    table.Load_Lng_File(Path(QStringLiteral("Folder.lng")));
-    EXPECT_EQ(Changes_From_Defaults(table), (Changes{{5, u"kept"_s}}));
+    EXPECT_EQ(table.Load_Lng_File(Path(QStringLiteral("Good.lng"))), QString());
+    EXPECT_EQ(Changes_From_Defaults(table), (Changes{{5, u"ok"_s}}));
+}
+
+// The chosen language's file missing or unusable, and an English.lng that is there but unusable, are
+// reported; a missing English.lng is not (English is built in).
+TEST_F(Lng_File, Load_Language_Reports_The_Files_It_Could_Not_Use) {
+    const QString folder = Dir_.path();
+    const auto unusable = [this](const char* name, const QString& reason) {
+        return u"The language file %1 cannot be used: %2."_s.arg(
+            QDir::toNativeSeparators(Path(QString::fromLatin1(name))), reason);
+    };
+    test::Make_Fifo(Path(QStringLiteral("Pipe.lng")));
+    Text_Table table;
+    QStringList problems;
+    EXPECT_EQ(Load_Language(table, folder, QStringLiteral("Deutsch"), &problems), u"English"_s);
+    EXPECT_EQ(problems, QStringList{unusable("Deutsch.lng", u"it does not exist"_s)});
+    problems.clear();
+    EXPECT_EQ(Load_Language(table, folder, QStringLiteral("English"), &problems), u"English"_s);
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(Load_Language(table, folder, QStringLiteral("Pipe"), &problems), u"English"_s);
+    EXPECT_EQ(problems, QStringList{unusable("Pipe.lng", u"it is a named pipe, not a regular file"_s)});
+
+    problems.clear();
+    test::Make_Fifo(Path(QStringLiteral("English.lng")));
+    const QString english_pipe = unusable("English.lng", u"it is a named pipe, not a regular file"_s);
+    EXPECT_EQ(Load_Language(table, folder, QStringLiteral("English"), &problems), u"English"_s);
+    EXPECT_EQ(problems, QStringList{english_pipe});
+    problems.clear();
+    EXPECT_EQ(Load_Language(table, folder, QStringLiteral("Deutsch"), &problems), u"English"_s);
+    EXPECT_EQ(problems, (QStringList{unusable("Deutsch.lng", u"it does not exist"_s), english_pipe}));
+    EXPECT_TRUE(Changes_From_Defaults(table).empty());
 }
 
 TEST_F(Lng_File, Load_Language_With_English_Fallback) {

@@ -1,10 +1,12 @@
 #include "core/shell/settings_file.h"
 #include "core/shell/start_up.h"
+#include "support/hostile_files.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillan {
@@ -107,6 +109,63 @@ TEST(Settings_File, Broken_File_Is_Kept_As_A_Copy_And_Reported) {
     EXPECT_EQ(Load_Settings(state), QString());
     QFile::remove(dir.filePath(QStringLiteral("Quillan.xml")));
     EXPECT_EQ(Load_Settings(state), QString());
+}
+
+// Whatever stands at the settings file's place, the start goes on with the defaults and says why; a copy
+// is kept only of a regular file of a readable size, and nothing waits on a named pipe.
+TEST(Settings_File, Hostile_Settings_Files_Fall_Back_To_The_Defaults_With_The_Reason) {
+    QTemporaryDir outside;
+    const QString fifo = outside.filePath(QStringLiteral("pipe"));
+    test::Make_Fifo(fifo);
+    const auto content = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) { test::Write_Test_File(path, bytes); };
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(const QString& path)> Make;
+        QString Problem; // %1: the settings file
+        bool Kept;
+    };
+    const QString invalid = QStringLiteral("The file %1 is not a valid XML document ");
+    const QString unreadable = QStringLiteral("Cannot read the file %1: ");
+    const Case cases[] = {
+        {"deep nesting", content(test::Deeply_Nested_Xml("Conf_Settings", 45'000)),
+         invalid + QStringLiteral("(line 1, column 783): elements are nested more than 256 deep"), true},
+        {"many attributes", content(test::Wide_Row_Xml("Conf_Settings", 80'000)),
+         invalid + QStringLiteral("(line 1, column 16): an element has more than 64 attributes"), true},
+        {"oversize", [](const QString& p) { test::Make_Sized_File(p, Max_Xml_File_Bytes + 1); },
+         unreadable +
+             QStringLiteral("it is larger than 8388608 bytes, more than any file of its kind can be."),
+         false},
+        {"named pipe", [](const QString& p) { test::Make_Fifo(p); },
+         unreadable + QStringLiteral("it is a named pipe, not a regular file."), false},
+        {"link to a named pipe", [&](const QString& p) { test::Make_Symlink(fifo, p); },
+         unreadable + QStringLiteral("it is a symbolic link to a named pipe (%2), not a regular file."),
+         false},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); },
+         unreadable + QStringLiteral("it is a folder, not a regular file."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillan.xml"));
+        const QString copy = dir.filePath(QStringLiteral("Quillan.xml.bad"));
+        c.Make(path);
+        Application_State state;
+        state.Exe_Path = dir.path();
+        state.Project_Name = QStringLiteral("stale");
+        QString problem = c.Problem.arg(QDir::toNativeSeparators(path));
+        if (problem.contains(u"%2")) {
+            problem = problem.arg(QDir::toNativeSeparators(fifo));
+        }
+        const QString ending =
+            c.Kept ? QStringLiteral("A copy of the file was kept as %1.").arg(QDir::toNativeSeparators(copy))
+                   : QStringLiteral("The file will be replaced when the program closes.");
+        EXPECT_EQ(Load_Settings(state),
+                  problem + QStringLiteral("\n\nThe default settings are used. ") + ending);
+        Expect_Values(state, Defaults, c.Name);
+        EXPECT_EQ(QFileInfo::exists(copy), c.Kept);
+    }
 }
 
 TEST(Settings_File, Writes_Every_Value_In_Fixed_Order_And_Reads_It_Back) {
