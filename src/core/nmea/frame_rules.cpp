@@ -63,16 +63,6 @@ bool Blank(const Grid_Data& grid, int row, int column) {
     return Trim_Blanks_And_Controls(grid.Cell(row, column)).isEmpty();
 }
 
-// A file the program writes into a project must be a regular file (or not exist yet): a symbolic link,
-// a device or a FIFO in its place is refused, never followed.
-void Refuse_Non_Regular_File(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isFile())) {
-        throw Project_Error(QStringLiteral("Cannot write the file %1: it is not a regular file.")
-                                .arg(QDir::toNativeSeparators(path)));
-    }
-}
-
 QString Check_File(const QString& path, const Rule_Table_Format& format, const Text_Table& texts,
                    std::optional<QString> (*check)(const Grid_Data&, const Text_Table&)) {
     Grid_Data grid = Make_Rule_Grid(format, texts);
@@ -156,8 +146,7 @@ void Save_Rule_File(const Grid_Data& grid, const Rule_Table_Format& format, cons
                  grid.Cell(row, column)});
         }
     }
-    Refuse_Non_Regular_File(path);
-    Write_Xml_File(path, root);
+    Write_Project_Xml_File(path, root);
 }
 
 int Receive_Rule_Byte_Count(const Grid_Data& grid, int row) {

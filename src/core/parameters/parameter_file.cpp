@@ -1,7 +1,7 @@
 #include "core/parameters/parameter_file.h"
 
-#include "core/base/file_write.h"
 #include "core/base/project_error.h"
+#include "core/base/project_file_write.h"
 #include "core/localisation/text_table.h"
 #include "core/tables/integer_text.h"
 #include "core/xml/xml_document.h"
@@ -16,19 +16,6 @@ namespace {
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-// Something other than a regular file in the place of a project file: a symlink (dangling or not), a
-// device, a FIFO, a socket or a folder. Writing through it could replace a file outside the project.
-bool Is_Not_Regular_File(const QFileInfo& info) {
-    return info.isSymLink() || (info.exists() && !info.isFile());
-}
-
-void Refuse_Non_Regular_Target(const QString& path) {
-    if (Is_Not_Regular_File(QFileInfo(path))) {
-        throw Project_Error(
-            QStringLiteral("Cannot write the file %1: it is not a regular file").arg(Native(path)));
-    }
 }
 
 // Keeps an existing file that does not parse as path + ".unreadable" before it is replaced.
@@ -46,8 +33,7 @@ void Keep_Unreadable_File(const QString& path) {
         Parse_Xml(bytes, path);
     } catch (const Project_Error&) {
         const QString copy = path + Unreadable_Copy_Suffix.toString();
-        Refuse_Non_Regular_Target(copy);
-        Write_File_Atomically(copy, bytes);
+        Write_Project_File(copy, bytes);
     }
 }
 
@@ -104,10 +90,10 @@ Parameter_Set Load_Parameter_File(const QString& path) {
 }
 
 void Save_Parameter_File(const QString& path, const Parameter_Set& parameters) {
-    Refuse_Non_Regular_Target(path);
+    Check_Project_File_Target(path);
     Refuse_Unstorable_Texts(path, parameters);
     Keep_Unreadable_File(path);
-    Write_Xml_File(path, Parameters_To_Xml(parameters));
+    Write_Project_Xml_File(path, Parameters_To_Xml(parameters));
 }
 
 std::optional<QString> Controllo_Dati(const Parameter_Set& parameters, const Text_Table& texts) {

@@ -74,16 +74,6 @@ int Number(const Grid_Data& grid, int row, int column) {
     return Integer_Text(grid.Cell(row, column), -1);
 }
 
-// A file the program writes into a project must be a regular file (or not exist yet): a symbolic link,
-// a device or a FIFO in its place is refused, never followed.
-void Refuse_Non_Regular_File(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() || (info.exists() && !info.isFile())) {
-        throw Project_Error(QStringLiteral("Cannot write the file %1: it is not a regular file.")
-                                .arg(QDir::toNativeSeparators(path)));
-    }
-}
-
 const Xml_Element& Section(const Xml_Element& root, const Topic_Table_Format& format, const QString& path) {
     const Xml_Element* section = root.Child(format.Section);
     if (section == nullptr) {
@@ -249,8 +239,7 @@ void Save_Topic_File(const Grid_Data& publish, const Grid_Data& subscribe, const
     Xml_Element root(Topic_File_Root.toString());
     Add_Section(root, publish, Publish_Format);
     Add_Section(root, subscribe, Subscribe_Format);
-    Refuse_Non_Regular_File(path);
-    Write_Xml_File(path, root);
+    Write_Project_Xml_File(path, root);
 }
 
 bool Error_In_Topic_Template(QStringView text) {

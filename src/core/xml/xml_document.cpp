@@ -3,6 +3,7 @@
 #include "core/base/file_read.h"
 #include "core/base/file_write.h"
 #include "core/base/project_error.h"
+#include "core/base/project_file_write.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -372,6 +373,10 @@ QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment) {
 
 void Write_Xml_File(const QString& path, const Xml_Element& root, Xml_Comment comment) {
     Write_File_Atomically(path, Serialize_Xml(root, comment));
+}
+
+void Write_Project_Xml_File(const QString& path, const Xml_Element& root) {
+    Write_Project_File(path, Serialize_Xml(root));
 }
 
 } // namespace quillan

@@ -71,4 +71,8 @@ QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment = Xml_Comm
 // Serialises and writes the file atomically (Write_File_Atomically).
 void Write_Xml_File(const QString& path, const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);
 
+// Serialises and writes a file of a configuration project: atomically, and only as a regular file inside
+// its folder (Write_Project_File), so a link, device or pipe in its place is refused, never followed.
+void Write_Project_Xml_File(const QString& path, const Xml_Element& root);
+
 } // namespace quillan

@@ -268,7 +268,9 @@ TEST(Parameter_File, Symlink_Fifo_Or_Folder_In_Place_Of_The_File_Is_Refused) {
             Save_Parameter_File(path, Parameter_Set());
             ADD_FAILURE() << "saved";
         } catch (const Project_Error& error) {
-            EXPECT_TRUE(error.Message().contains(QStringLiteral("not a regular file"))) << error.what();
+            EXPECT_TRUE(error.Message().startsWith(
+                QStringLiteral("Cannot write the file %1: ").arg(QDir::toNativeSeparators(path))))
+                << error.what();
         }
         if (project != link_project) {
             EXPECT_THROW(Load_Parameter_File(path), Project_Error); // never blocks on the FIFO
