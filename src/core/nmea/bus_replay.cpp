@@ -96,28 +96,30 @@ Candump_Line Parse_Old(const char* p, const char* end, Can_Frame& frame) {
 // "(1745600961.335462) can0 11FC1063#003DFFFF02000100"
 Candump_Line Parse_Log(const char* p, const char* end, Can_Frame& frame) {
     ++p; // '('
-    double seconds = 0;
+    // Whole seconds and microseconds as integers: a double would blur microseconds at today's times.
+    std::int64_t microseconds = 0;
     const char* digits = p;
-    while (p < end && *p >= '0' && *p <= '9') {
-        seconds = seconds * 10 + (*p - '0');
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 12) {
+        microseconds = microseconds * 10 + (*p - '0');
         ++p;
     }
     if (p == digits) {
         return Candump_Line::Damaged;
     }
+    std::int64_t scale = 1'000'000;
+    microseconds *= scale;
     if (p < end && *p == '.') {
         ++p;
-        double scale = 0.1;
         while (p < end && *p >= '0' && *p <= '9') {
-            seconds += (*p - '0') * scale;
             scale /= 10;
+            microseconds += (*p - '0') * scale; // digits beyond the microsecond add 0
             ++p;
         }
     }
     if (p >= end || *p != ')') {
         return Candump_Line::Damaged;
     }
-    frame.Time = seconds;
+    frame.Time_us = microseconds;
     p = Skip_Blanks(p + 1, end);
     const char* interface_start = p;
     while (p < end && !Is_Blank(*p)) {
@@ -161,7 +163,7 @@ struct Fast_Packet_State {
 
 Candump_Line Parse_Candump_Line(const char* begin, const char* end, Can_Frame& frame) {
     const char* p = Skip_Blanks(begin, end);
-    frame.Time.reset();
+    frame.Time_us.reset();
     if (p == end || *p == '#') {
         return Candump_Line::Skipped;
     }
@@ -239,8 +241,8 @@ Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Re
     std::unordered_map<std::uint32_t, std::int64_t> unmatched;
     // Fast packets being assembled, by rule and source.
     std::unordered_map<std::uint64_t, Fast_Packet_State> assembling;
-    std::optional<double> first_time;
-    std::optional<double> last_time;
+    std::optional<std::int64_t> first_time;
+    std::optional<std::int64_t> last_time;
 
     const auto place = [](Rule_Replay& replay, const char* bytes, int size) {
         ++replay.Messages;
@@ -273,11 +275,11 @@ Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Re
             continue;
         }
         ++result.Frames;
-        if (frame.Time) {
+        if (frame.Time_us) {
             if (!first_time) {
-                first_time = frame.Time;
+                first_time = frame.Time_us;
             }
-            last_time = frame.Time;
+            last_time = frame.Time_us;
         }
         const Can_Id_Parts parts = Decode_Can_Id(frame.Id);
         std::uint32_t key = parts.Pgn << bl::Source_Address_Bits;
@@ -326,7 +328,7 @@ Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Re
     }
     result.Lines = line_number;
     if (first_time && last_time) {
-        result.Duration = *last_time - *first_time;
+        result.Duration = static_cast<double>(*last_time - *first_time) / 1e6;
     }
     result.Unmatched.reserve(unmatched.size());
     for (const auto& [pgn, frames] : unmatched) {

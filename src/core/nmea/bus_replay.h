@@ -21,7 +21,7 @@ struct Can_Frame {
     std::uint32_t Id = 0; // 29-bit identifier
     std::uint8_t Length = 0;
     std::array<std::uint8_t, 8> Data{};
-    std::optional<double> Time; // seconds, when the line has a timestamp
+    std::optional<std::int64_t> Time_us; // microseconds, when the line has a timestamp
 };
 
 enum class Candump_Line { Frame, Skipped, Damaged };
