@@ -1,4 +1,6 @@
 #include "core/base/project_error.h"
+#include "core/compiler/frame_tables.h"
+#include "core/nmea/bus_replay.h"
 #include "core/nmea/pgn_catalogue.h"
 #include "core/nmea/project_lint.h"
 #include "support/project_fixture.h"
@@ -121,6 +123,30 @@ TEST(Project_Lint, One_Project_Per_Warning_Kind) {
         }
         EXPECT_EQ(texts, expected);
     }
+}
+
+// The spans that the warnings use are the data offsets of the compiled receive table.
+TEST(Project_Lint, Data_Spans_Are_The_Compiled_Offsets) {
+    const char* counts[] = {"", "abc", "12", "$10", "0", " 3", "8"};
+    std::vector<Fields> rows;
+    std::vector<QString> texts;
+    for (const char* count : counts) {
+        rows.push_back(Receive_Row("130306", "1", "N", "", count));
+        texts.push_back(QString::fromUtf8(count));
+    }
+    QTemporaryDir dir;
+    test::Write_Rec_Frames(dir.path(), rows);
+    bool peer_to_peer = false;
+    const std::vector<Replay_Rule> compiled = Load_Replay_Rules(dir.path(), peer_to_peer);
+    const std::vector<QStringView> views(texts.begin(), texts.end());
+    const std::vector<Data_Span> spans = Rule_Data_Spans(views);
+    ASSERT_EQ(compiled.size(), spans.size());
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        SCOPED_TRACE(counts[index]);
+        EXPECT_EQ(spans[index].Offset, compiled[index].Entry.Data_Offset);
+        EXPECT_EQ(spans[index].Length, compiled[index].Entry.Data_Length);
+    }
+    EXPECT_EQ(spans.back().End(), 8 + 8 + 12 + 16 + 0 + 3 + 8);
 }
 
 TEST(Project_Lint, Missing_Files_Are_Empty_And_A_Damaged_File_Raises) {

@@ -6,8 +6,10 @@
 #include "support/project_fixture.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace quillan::test {
 namespace {
@@ -286,6 +288,12 @@ TEST_F(Rule_Editors, Typing_A_Pgn_Shows_Its_Name_And_The_Warnings_Of_The_File_Do
     EXPECT_EQ(status(), u"PGN 130306: Wind Data (Single)");
     EXPECT_TRUE(lint->text().startsWith(u"1 warning(s). Row 2:")) << lint->text().toStdString();
     EXPECT_EQ(lint->toolTip(), u"Row 2: takes PGN 130306 from source address 1, as row 1 does already");
+    // The hint of a PGN cell says the same.
+    const QRect first_pgn = grid->visualRect(grid->model()->index(0, 0));
+    QHelpEvent help(QEvent::ToolTip, first_pgn.center(), grid->viewport()->mapToGlobal(first_pgn.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), u"PGN 130306: Wind Data (Single)");
+    QToolTip::hideText();
 
     // Row 3, typed in hexadecimal: the status line follows every key.
     grid->Set_Current_Cell({3, 1});
