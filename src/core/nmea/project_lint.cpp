@@ -1,6 +1,8 @@
 #include "core/nmea/project_lint.h"
 
 #include "core/compiler/frame_tables.h"
+#include "core/compiler/parameter_block.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/nmea/frame_rules.h"
 #include "core/nmea/pgn_catalogue.h"
@@ -162,13 +164,21 @@ private:
             }
             const auto number = static_cast<std::uint32_t>(*pgn);
             if (receive) {
-                const auto key = std::pair{*pgn, Integer_Text(grid.Cell(row, columns.Source), 0)};
+                const std::int32_t source =
+                    Tables_.Peer_To_Peer ? 0 : Integer_Text(grid.Cell(row, columns.Source), 0);
+                const auto key = std::pair{*pgn, source};
                 if (const auto found = first_row.constFind(key); found != first_row.cend()) {
                     Add(file, section, row,
-                        QStringLiteral("takes PGN %1 from source address %2, as row %3 does already")
-                            .arg(*pgn)
-                            .arg(key.second)
-                            .arg(*found));
+                        Tables_.Peer_To_Peer
+                            ? QStringLiteral(
+                                  "takes PGN %1, as row %2 does already: on a peer-to-peer bus the "
+                                  "source address is not compared")
+                                  .arg(*pgn)
+                                  .arg(*found)
+                            : QStringLiteral("takes PGN %1 from source address %2, as row %3 does already")
+                                  .arg(*pgn)
+                                  .arg(source)
+                                  .arg(*found));
                 } else {
                     first_row.insert(key, row);
                 }
@@ -281,6 +291,9 @@ Lint_Tables Load_Lint_Tables(const QString& project_dir) {
     Load_Rule_File(tables.Receive, Receive_Rule_Format(), dir.filePath(NMEA_Rec_Frames_File_Name.toString()));
     Load_Rule_File(tables.Send, Send_Rule_Format(), dir.filePath(NMEA_Send_Frames_File_Name.toString()));
     Load_Topic_File(tables.Publish, tables.Subscribe, dir.filePath(MQTT_Set_Topic_File_Name.toString()));
+    if (const auto root = Read_Project_File(dir.filePath(ParGen_File_Name.toString()))) {
+        tables.Peer_To_Peer = ParGen_Flag(*root, u"NMEA2000_PEER_TO_PEER");
+    }
     return tables;
 }
 

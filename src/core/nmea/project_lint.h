@@ -31,13 +31,17 @@ struct Lint_Tables {
     Grid_Data Send;
     Grid_Data Publish;
     Grid_Data Subscribe;
+    // Receive identifiers without the source address (NMEA2000_PEER_TO_PEER of ParGen.xml): two receive
+    // rules for one PGN then collide whatever their sources.
+    bool Peer_To_Peer = false;
 };
 
 // Empty tables of the editors' formats.
 Lint_Tables Make_Lint_Tables();
 
 // Fills the tables from the project folder's files as the editors load them (a missing file is an empty
-// table). A file that cannot be loaded raises Project_Error naming it.
+// table), and the peer-to-peer flag from ParGen.xml as the compiler reads it. A file that cannot be loaded
+// raises Project_Error naming it.
 Lint_Tables Load_Lint_Tables(const QString& project_dir);
 
 // The warnings of the tables: the receive rules, send rules, publish and subscribe topics in this order,

@@ -52,6 +52,7 @@ struct Project {
     std::vector<Fields> Send = {Send_Row("127245", "N", "8")};
     std::vector<Fields> Publish = {Topic_Row("boat/wind", "8", "0"), Topic_Row("boat/gnss", "20", "8")};
     std::vector<Fields> Subscribe = {Topic_Row("boat/rudder/set", "8", "0")};
+    bool Peer_To_Peer = false;
 };
 
 TEST(Project_Lint, One_Project_Per_Warning_Kind) {
@@ -89,6 +90,14 @@ TEST(Project_Lint, One_Project_Per_Warning_Kind) {
          [](Project& p) { p.Receive.push_back(Receive_Row("130306", "$01", "N", "", "8")); },
          {"NMEA_Rec_Frames.xml, receive rules, row 3: takes PGN 130306 from source address 1, as row 1 does "
           "already"}},
+        {"two receive rules for one PGN on a peer-to-peer bus",
+         [](Project& p) {
+             p.Peer_To_Peer = true;
+             p.Receive.push_back(Receive_Row("130306", "7", "N", "", "8"));
+         },
+         {"NMEA_Rec_Frames.xml, receive rules, row 3: takes PGN 130306, as row 1 does already: on a "
+          "peer-to-peer "
+          "bus the source address is not compared"}},
         {"publish topic reads bytes no rule fills",
          [](Project& p) { p.Publish[1] = Topic_Row("boat/gnss", "8", "26"); },
          {"MQTT_Set_Topic.xml, publish topics, row 2: reads bytes 26..33 of the input data array, and no "
@@ -113,6 +122,8 @@ TEST(Project_Lint, One_Project_Per_Warning_Kind) {
         test::Write_Rec_Frames(dir.path(), project.Receive);
         test::Write_Send_Frames(dir.path(), project.Send);
         test::Write_Topics(dir.path(), project.Publish, project.Subscribe);
+        test::Write_ParGen(dir.path(), {{QStringLiteral("NMEA2000_PEER_TO_PEER"),
+                                         project.Peer_To_Peer ? QStringLiteral("1") : QStringLiteral("0")}});
         QStringList texts;
         for (const Lint_Warning& warning : Lint_Project(dir.path(), Pgn_Catalogue::Shipped())) {
             texts.push_back(warning.Text());
