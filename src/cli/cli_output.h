@@ -29,5 +29,8 @@ int Run_Compile(const QStringList& args);
 int Run_Inspect(const QStringList& args);
 int Run_Update(const QStringList& args);
 int Run_Check(const QStringList& args);
+int Run_Pgn(const QStringList& args);
+int Run_Lint(const QStringList& args);
+int Run_Replay(const QStringList& args);
 
 } // namespace quillan::cli

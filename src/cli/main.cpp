@@ -30,6 +30,16 @@ const QString Help_Text = QStringLiteral(
     "  check PROJECT_DIR\n"
     "        Check each project file as its editor does on OK: one line per file, its name, \": \" and\n"
     "        \"not present\", \"OK\", the editor's message or \"cannot be loaded\". Exit 1 when one fails.\n"
+    "  pgn NUMBER|WORDS [--json]\n"
+    "        Print the NMEA 2000 PGN definitions of a PGN (decimal or hexadecimal) or of the PGNs whose\n"
+    "        name holds every word. Exit 1 when nothing matches.\n"
+    "  lint PROJECT_DIR [--json]\n"
+    "        Warn about what the editors let pass: PGNs unknown to the catalogue, frame flags or byte\n"
+    "        counts that disagree with it, duplicate receive rules, topics and rules whose bytes nothing\n"
+    "        fills, topics both published and subscribed. Exit 1 with warnings.\n"
+    "  replay PROJECT_DIR LOGFILE [--json]\n"
+    "        Replay a candump recording through the receive rules: frames, messages, placed bytes and\n"
+    "        rate per rule, then the PGNs on the bus that no rule takes.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -66,6 +76,15 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"check") {
         return Run_Check(rest);
+    }
+    if (command == u"pgn") {
+        return Run_Pgn(rest);
+    }
+    if (command == u"lint") {
+        return Run_Lint(rest);
+    }
+    if (command == u"replay") {
+        return Run_Replay(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }

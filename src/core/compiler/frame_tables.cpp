@@ -7,6 +7,7 @@
 #include "core/tables/integer_text.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace quillan {
 
@@ -51,7 +52,7 @@ struct Rule_Row {
     // The rule's number of data bytes (TP_NByte, 8 when it is not an integer text), kept in 16 bits.
     std::uint16_t Data_Length() const {
         const QStringView text = Attribute_Or_Empty(Row, u"TP_NByte");
-        const std::int32_t value = Integer_Text(text, 8);
+        const std::int32_t value = Rule_Data_Length(text);
         if (value < 0 || static_cast<std::uint32_t>(value) > bl::Max_Data_Offset) {
             Throw_Row_Error(Path, {}, Number, u"TP_NByte",
                             QStringLiteral("is \"%1\", outside 0 to %2, the bytes a rule's data length holds")
@@ -180,6 +181,22 @@ void Serialize_Table(const std::vector<Frame_Entry>& table, Byte_Cursor& out) {
 }
 
 } // namespace
+
+std::int32_t Rule_Data_Length(QStringView tp_nbyte) {
+    return Integer_Text(tp_nbyte, 8);
+}
+
+std::vector<Data_Span> Rule_Data_Spans(std::span<const QStringView> tp_nbytes) {
+    std::vector<Data_Span> spans;
+    spans.reserve(tp_nbytes.size());
+    std::int64_t total = 0;
+    for (const QStringView text : tp_nbytes) {
+        const std::int64_t length = std::max<std::int32_t>(Rule_Data_Length(text), 0);
+        spans.push_back({total, length});
+        total += length;
+    }
+    return spans;
+}
 
 void Build_Frame_Tables(const QString& rec_path, const QString& send_path, const Compile_Inputs& inputs,
                         Frame_Tables& tables, Parameter_Block& block) {

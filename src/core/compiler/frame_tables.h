@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quillan {
@@ -43,6 +45,21 @@ inline constexpr int Frame_Tables_Size = bank_layout::MQTT_Block_Offset;
 // the file, the row and the attribute; the tables are then not usable.
 void Build_Frame_Tables(const QString& rec_path, const QString& send_path, const Compile_Inputs& inputs,
                         Frame_Tables& tables, Parameter_Block& block);
+
+// A rule's number of data bytes as the compiler takes it: TP_NByte, or 8 when it is not an integer text.
+std::int32_t Rule_Data_Length(QStringView tp_nbyte);
+
+// Bytes [Offset, Offset + Length) of a data array.
+struct Data_Span {
+    std::int64_t Offset = 0;
+    std::int64_t Length = 0;
+    std::int64_t End() const { return Offset + Length; }
+};
+
+// Where each rule's data lies in its data array, as the compiler places it: every rule takes its data
+// length (see Rule_Data_Length; a negative length counts as none) right after the rules before it. The
+// receive rules fill the input data array this way and the send rules take the output data array.
+std::vector<Data_Span> Rule_Data_Spans(std::span<const QStringView> tp_nbytes);
 
 // Appends the receive table then the send table (Frame_Tables_Size bytes) to the image.
 void Serialize_Frame_Tables(const Frame_Tables& tables, QByteArray& image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nmea/frame_rules.h"
+#include "core/nmea/project_lint.h"
 
 #include <QDialog>
 #include <optional>
@@ -48,6 +49,13 @@ public:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
 
+    // The status line under the grid: the current row's PGN, its catalogue name and frame type, taken
+    // from pgn_text (the PGN cell, or the text being typed into it).
+    void Show_Pgn_Status(const QString& pgn_text);
+    // The lint warnings of this editor's file, from its rules as they stand and the project's other
+    // files; they never block OK.
+    void Show_Lint_Warnings();
+
     Grid_Data& Rules() { return Data_; }
     Table_Grid* Grid() const { return sga; }
     bool Do_Copy() const { return Do_Copy_; }
@@ -59,6 +67,7 @@ private:
     Grid_Data Data_;
     QString Path_;
     bool Do_Copy_ = false;
+    std::optional<Lint_Tables> Project_Tables_; // the project's files as loaded at the opening
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
@@ -69,6 +78,11 @@ private:
     QPushButton* Btn_InsRow;
     QPushButton* Btn_CopyRow;
     QPushButton* Btn_PasteRow;
+    QLabel* L_Pgn_Status;
+    QLabel* L_Lint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace quillan

@@ -19,6 +19,9 @@ namespace {
 
 constexpr QSize About_Client_Size(425, 148);
 
+constexpr QStringView Pgn_Catalogue_Attribution =
+    u"PGN definitions from the canboat project (https://github.com/canboat/canboat), Apache License 2.0";
+
 // The maker's logo, painted in code: a blue disc with a white V over a wave.
 QPixmap Maker_Logo() {
     QPixmap logo(81, 81);
@@ -71,6 +74,13 @@ TFAbout::TFAbout(const Application_State& state, QWidget* parent)
     QFont link_font = Label4->font();
     link_font.setUnderline(true);
     Label4->setFont(link_font);
+    // The source of the PGN catalogue, in small type along the bottom edge; the hint gives it in full.
+    Label_Canboat = Make_Label(this, u"Label_Canboat", {12, 136});
+    QFont small_font = Label_Canboat->font();
+    small_font.setPixelSize(9);
+    Label_Canboat->setFont(small_font);
+    Label_Canboat->setToolTip(Pgn_Catalogue_Attribution.toString());
+    Set_Label_Text(Label_Canboat, QStringLiteral("PGN data: canboat project, Apache License 2.0"));
     LbButton1 = Make_Button(this, u"LbButton1", {327, 110, 86, 30});
     LbButton1->setDefault(true);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);

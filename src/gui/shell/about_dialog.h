@@ -40,6 +40,7 @@ private:
     QLabel* Label8;
     QLabel* Label12;
     QLabel* Label4;
+    QLabel* Label_Canboat; // the source of the PGN catalogue
     QPushButton* LbButton1;
 };
 

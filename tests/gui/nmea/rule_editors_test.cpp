@@ -6,8 +6,10 @@
 #include "support/project_fixture.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace quillan::test {
 namespace {
@@ -268,6 +270,60 @@ TEST_F(Rule_Editors, Change_Language_Retexts_Both_Editors) {
     EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), u"Priorita");
     EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Inserire la priorita");
+}
+
+TEST_F(Rule_Editors, Typing_A_Pgn_Shows_Its_Name_And_The_Warnings_Of_The_File_Do_Not_Block_OK) {
+    const QString project = New_Project("Boat");
+    // A second rule for the same PGN and source is a warning of this file only.
+    Write_Rec_Frames(project, {Rec_Rule("130306", "wind"), Rec_Rule("130306", "wind again")});
+    Click(Button("Btn_CAN_Rec_Frame"));
+    Table_Grid* grid = Receive()->Grid();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Receive()));
+    auto* status_label = Control<QLabel>(Receive(), "L_Pgn_Status");
+    auto* lint = Control<QLabel>(Receive(), "L_Lint");
+    // A status too long for its line ends in "..." and its hint holds it whole.
+    const auto status = [status_label] {
+        return status_label->toolTip().isEmpty() ? status_label->text() : status_label->toolTip();
+    };
+    EXPECT_EQ(status(), u"PGN 130306: Wind Data (Single)");
+    EXPECT_TRUE(lint->text().startsWith(u"1 warning(s). Row 2:")) << lint->text().toStdString();
+    EXPECT_EQ(lint->toolTip(), u"Row 2: takes PGN 130306 from source address 1, as row 1 does already");
+    // The hint of a PGN cell says the same.
+    const QRect first_pgn = grid->visualRect(grid->model()->index(0, 0));
+    QHelpEvent help(QEvent::ToolTip, first_pgn.center(), grid->viewport()->mapToGlobal(first_pgn.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), u"PGN 130306: Wind Data (Single)");
+    QToolTip::hideText();
+
+    // Row 3, typed in hexadecimal: the status line follows every key.
+    grid->Set_Current_Cell({3, 1});
+    EXPECT_TRUE(status().isEmpty());
+    const struct {
+        char Key;
+        const char16_t* Status;
+    } keys[] = {
+        {'0', u"PGN 0: unknown to the PGN catalogue"},   {'x', u"PGN \"0x\": not a number"},
+        {'1', u"PGN 1: unknown to the PGN catalogue"},   {'F', u"PGN 31: unknown to the PGN catalogue"},
+        {'8', u"PGN 504: unknown to the PGN catalogue"}, {'0', u"PGN 8064: unknown to the PGN catalogue"},
+        {'5', u"PGN 129029: GNSS Position Data (Fast)"}};
+    for (const auto& key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key.Key);
+        EXPECT_EQ(status(), QString::fromUtf16(key.Status)) << key.Key;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents(); // the cell editor stores its text on the next turn of the event loop
+    EXPECT_EQ(Receive()->Rules().Cell(3, 1), u"0x1F805");
+    grid->model()->setData(grid->model()->index(2, 1), QStringLiteral("1")); // its source address
+    // The new rule lacks Fast Packet: a second warning, and OK still saves.
+    EXPECT_TRUE(lint->text().startsWith(u"2 warning(s).")) << lint->text().toStdString();
+    EXPECT_TRUE(
+        lint->toolTip().contains(u"Row 3: PGN 129029, GNSS Position Data (Fast), is a fast-packet PGN"));
+    grid->Set_Current_Cell({1, 1});
+    EXPECT_EQ(status(), u"PGN 130306: Wind Data (Single)");
+    Click_In(Receive(), "Btn_OK");
+    EXPECT_FALSE(Receive()->isVisible());
+    EXPECT_TRUE(Messages.Boxes.empty());
+    EXPECT_TRUE(Read_Test_File(Rec_File()).contains("PGN=\"0x1F805\""));
 }
 
 } // namespace

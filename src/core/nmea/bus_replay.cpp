@@ -1,0 +1,344 @@
+#include "core/nmea/bus_replay.h"
+
+#include "core/compiler/bank_layout.h"
+#include "core/compiler/parameter_block.h"
+#include "core/compiler/project_input.h"
+#include "core/localisation/text_table.h"
+#include "core/nmea/frame_rules.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace quillan {
+
+namespace bl = bank_layout;
+
+namespace {
+
+constexpr std::uint32_t Max_Extended_Id = 0x1FFFFFFF;
+
+inline int Hex_Value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+inline bool Is_Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+inline const char* Skip_Blanks(const char* p, const char* end) {
+    while (p < end && Is_Blank(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// Hex digits up to the first non-hex character; false when there are none or the value exceeds 29 bits.
+inline bool Read_Id(const char*& p, const char* end, std::uint32_t& id) {
+    const char* start = p;
+    std::uint32_t value = 0;
+    while (p < end) {
+        const int digit = Hex_Value(*p);
+        if (digit < 0) {
+            break;
+        }
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+        if (value > Max_Extended_Id || p - start >= 8) {
+            return false;
+        }
+        ++p;
+    }
+    id = value;
+    return p > start;
+}
+
+// "<0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0"
+Candump_Line Parse_Old(const char* p, const char* end, Can_Frame& frame) {
+    ++p; // '<'
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        p += 2;
+    }
+    if (!Read_Id(p, end, frame.Id) || p >= end || *p != '>') {
+        return Candump_Line::Damaged;
+    }
+    p = Skip_Blanks(p + 1, end);
+    if (end - p < 3 || p[0] != '[' || p[1] < '0' || p[1] > '8' || p[2] != ']') {
+        return Candump_Line::Damaged;
+    }
+    frame.Length = static_cast<std::uint8_t>(p[1] - '0');
+    p += 3;
+    for (int index = 0; index < frame.Length; ++index) {
+        const char* start = Skip_Blanks(p, end);
+        if (start == p || end - start < 2) {
+            return Candump_Line::Damaged;
+        }
+        const int high = Hex_Value(start[0]);
+        const int low = Hex_Value(start[1]);
+        if (high < 0 || low < 0) {
+            return Candump_Line::Damaged;
+        }
+        frame.Data[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>((high << 4) | low);
+        p = start + 2;
+    }
+    return Skip_Blanks(p, end) == end ? Candump_Line::Frame : Candump_Line::Damaged;
+}
+
+// "(1745600961.335462) can0 11FC1063#003DFFFF02000100"
+Candump_Line Parse_Log(const char* p, const char* end, Can_Frame& frame) {
+    ++p; // '('
+    // Whole seconds and microseconds as integers: a double would blur microseconds at today's times.
+    std::int64_t microseconds = 0;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 12) {
+        microseconds = microseconds * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == digits) {
+        return Candump_Line::Damaged;
+    }
+    std::int64_t scale = 1'000'000;
+    microseconds *= scale;
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            scale /= 10;
+            microseconds += (*p - '0') * scale; // digits beyond the microsecond add 0
+            ++p;
+        }
+    }
+    if (p >= end || *p != ')') {
+        return Candump_Line::Damaged;
+    }
+    frame.Time_us = microseconds;
+    p = Skip_Blanks(p + 1, end);
+    const char* interface_start = p;
+    while (p < end && !Is_Blank(*p)) {
+        ++p;
+    }
+    if (p == interface_start) {
+        return Candump_Line::Damaged;
+    }
+    p = Skip_Blanks(p, end);
+    const char* id_start = p;
+    if (!Read_Id(p, end, frame.Id) || p - id_start != 8 || p >= end || *p != '#') {
+        return Candump_Line::Damaged; // an 11-bit identifier is no NMEA 2000 frame
+    }
+    ++p;
+    int count = 0;
+    while (p < end && !Is_Blank(*p)) {
+        if (end - p < 2 || count == 8) {
+            return Candump_Line::Damaged;
+        }
+        const int high = Hex_Value(p[0]);
+        const int low = Hex_Value(p[1]);
+        if (high < 0 || low < 0) {
+            return Candump_Line::Damaged;
+        }
+        frame.Data[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>((high << 4) | low);
+        p += 2;
+    }
+    frame.Length = static_cast<std::uint8_t>(count);
+    return Skip_Blanks(p, end) == end ? Candump_Line::Frame : Candump_Line::Damaged;
+}
+
+// A fast-packet message being assembled from one source.
+struct Fast_Packet_State {
+    int Sequence = -1; // -1: nothing being assembled
+    int Next_Frame = 0;
+    int Length = 0;
+    QByteArray Bytes;
+};
+
+} // namespace
+
+Candump_Line Parse_Candump_Line(const char* begin, const char* end, Can_Frame& frame) {
+    const char* p = Skip_Blanks(begin, end);
+    frame.Time_us.reset();
+    if (p == end || *p == '#') {
+        return Candump_Line::Skipped;
+    }
+    if (*p == '<') {
+        return Parse_Old(p, end, frame);
+    }
+    if (*p == '(') {
+        return Parse_Log(p, end, frame);
+    }
+    static constexpr char Header[] = "interface =";
+    constexpr auto header_size = static_cast<std::ptrdiff_t>(sizeof(Header) - 1);
+    if (end - p >= header_size && std::memcmp(p, Header, sizeof(Header) - 1) == 0) {
+        return Candump_Line::Skipped;
+    }
+    return Candump_Line::Damaged;
+}
+
+Can_Id_Parts Decode_Can_Id(std::uint32_t id) {
+    Can_Id_Parts parts;
+    parts.Priority = static_cast<int>((id >> 26) & 0x7);
+    parts.Source = static_cast<int>(id & 0xFF);
+    const std::uint32_t pdu_format = (id >> 16) & 0xFF;
+    if (pdu_format < 240) {
+        parts.Pgn = (id >> 8) & 0x3FF00;
+        parts.Destination = static_cast<int>((id >> 8) & 0xFF);
+    } else {
+        parts.Pgn = (id >> 8) & 0x3FFFF;
+        parts.Destination = 255;
+    }
+    return parts;
+}
+
+std::vector<Replay_Rule> Load_Replay_Rules(const QString& project_dir, bool& peer_to_peer) {
+    const QDir dir(project_dir);
+    Parameter_Block block;
+    Compile_Inputs inputs;
+    if (const auto root = Read_Project_File(dir.filePath(ParGen_File_Name.toString()))) {
+        Read_ParGen_Parameters(*root, block, inputs);
+        inputs.ParGen_Present = true;
+    }
+    const QString rec_path = dir.filePath(NMEA_Rec_Frames_File_Name.toString());
+    Frame_Tables tables;
+    // The send table is not replayed: a path that never exists leaves it empty.
+    Build_Frame_Tables(rec_path, {}, inputs, tables, block);
+    peer_to_peer = inputs.Peer_To_Peer;
+
+    Grid_Data grid = Make_Rule_Grid(Receive_Rule_Format(), Text_Table());
+    Load_Rule_File(grid, Receive_Rule_Format(), rec_path);
+    int mnemonic_column = 0;
+    for (std::size_t index = 0; index < Receive_Rule_Format().Columns.size(); ++index) {
+        if (Receive_Rule_Format().Columns[index].Attribute == u"Mnemonic") {
+            mnemonic_column = static_cast<int>(index) + 1;
+        }
+    }
+    const auto count = static_cast<int>(block.U32(bl::Rec_Frame_Count));
+    std::vector<Replay_Rule> rules;
+    rules.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        const int row = index + 1;
+        rules.push_back({row, tables.Rec[static_cast<std::size_t>(index)],
+                         row <= grid.Last_Row() ? grid.Cell(row, mnemonic_column) : QString()});
+    }
+    return rules;
+}
+
+Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Replay_Rule>& rules,
+                               bool peer_to_peer) {
+    Replay_Result result;
+    result.Rules.reserve(rules.size());
+    std::unordered_map<std::uint32_t, std::size_t> rule_of_id; // the first rule of each identifier
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        result.Rules.push_back({rules[index], 0, 0, {}});
+        rule_of_id.emplace(rules[index].Entry.Frame_ID, index);
+    }
+    std::unordered_map<std::uint32_t, std::int64_t> unmatched;
+    // Fast packets being assembled, by rule and source.
+    std::unordered_map<std::uint64_t, Fast_Packet_State> assembling;
+    std::optional<std::int64_t> first_time;
+    std::optional<std::int64_t> last_time;
+
+    const auto place = [](Rule_Replay& replay, const char* bytes, int size) {
+        ++replay.Messages;
+        const int start = std::min<int>(replay.Rule.Entry.Data_Start, size);
+        const int length = std::min<int>(replay.Rule.Entry.Data_Length, size - start);
+        replay.Last_Bytes = QByteArray(bytes + start, length);
+    };
+
+    const char* p = recording.constData();
+    const char* const end = p + recording.size();
+    std::int64_t line_number = 0;
+    Can_Frame frame;
+    while (p < end) {
+        const char* line_end =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!line_end) {
+            line_end = end;
+        }
+        ++line_number;
+        const Candump_Line kind = Parse_Candump_Line(p, line_end, frame);
+        p = line_end + 1;
+        if (kind == Candump_Line::Damaged) {
+            ++result.Damaged_Lines;
+            if (result.First_Damaged_Lines.size() < Replay_Result::Shown_Damaged_Lines) {
+                result.First_Damaged_Lines.push_back(line_number);
+            }
+            continue;
+        }
+        if (kind != Candump_Line::Frame) {
+            continue;
+        }
+        ++result.Frames;
+        if (frame.Time_us) {
+            if (!first_time) {
+                first_time = frame.Time_us;
+            }
+            last_time = frame.Time_us;
+        }
+        const Can_Id_Parts parts = Decode_Can_Id(frame.Id);
+        std::uint32_t key = parts.Pgn << bl::Source_Address_Bits;
+        if (!peer_to_peer) {
+            key += static_cast<std::uint32_t>(parts.Source);
+        }
+        const auto found = rule_of_id.find(key);
+        if (found == rule_of_id.end()) {
+            ++unmatched[parts.Pgn];
+            continue;
+        }
+        Rule_Replay& replay = result.Rules[found->second];
+        ++replay.Frames;
+        const auto* data = reinterpret_cast<const char*>(frame.Data.data());
+        if ((replay.Rule.Entry.Frame_Flags & bl::Flag_Fast_Packet) == 0) {
+            place(replay, data, frame.Length);
+            continue;
+        }
+        if (frame.Length < 1) {
+            continue;
+        }
+        Fast_Packet_State& state =
+            assembling[(std::uint64_t{found->second} << 8) | static_cast<std::uint64_t>(parts.Source)];
+        const int sequence = frame.Data[0] >> 5;
+        const int index = frame.Data[0] & 0x1F;
+        if (index == 0) {
+            if (frame.Length < 2) {
+                state.Sequence = -1;
+                continue;
+            }
+            state.Sequence = sequence;
+            state.Next_Frame = 1;
+            state.Length = frame.Data[1];
+            state.Bytes = QByteArray(data + 2, frame.Length - 2);
+        } else if (state.Sequence == sequence && state.Next_Frame == index) {
+            ++state.Next_Frame;
+            state.Bytes.append(data + 1, frame.Length - 1);
+        } else {
+            state.Sequence = -1; // a frame lost or out of order: the message is dropped
+            continue;
+        }
+        if (state.Bytes.size() >= state.Length) {
+            place(replay, state.Bytes.constData(), state.Length);
+            state.Sequence = -1;
+        }
+    }
+    result.Lines = line_number;
+    if (first_time && last_time) {
+        result.Duration = static_cast<double>(*last_time - *first_time) / 1e6;
+    }
+    result.Unmatched.reserve(unmatched.size());
+    for (const auto& [pgn, frames] : unmatched) {
+        result.Unmatched.push_back({pgn, frames});
+    }
+    std::sort(result.Unmatched.begin(), result.Unmatched.end(),
+              [](const Unmatched_Pgn& a, const Unmatched_Pgn& b) {
+                  return a.Frames != b.Frames ? a.Frames > b.Frames : a.Pgn < b.Pgn;
+              });
+    return result;
+}
+
+} // namespace quillan
