@@ -67,9 +67,8 @@ int Run_Check(const QStringList& args) {
                                                    : QStringLiteral("expects exactly one PROJECT_DIR"));
     }
     const QString project = args.front();
-    if (!QFileInfo(project).isDir()) {
-        return Usage_Error(
-            Command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    if (!Is_Project_Folder_Argument(Command, project)) {
+        return Exit_Usage;
     }
     const Text_Table texts; // the English texts, as the editors show them by default
     int status = Exit_Success;

@@ -1,5 +1,8 @@
 #include "cli_output.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +48,32 @@ int Finish_Output(int status) {
         status = Exit_Failure;
     }
     return status;
+}
+
+Json_Command_Arguments Split_Json_Arguments(const QStringList& args, QStringView option_prefix) {
+    Json_Command_Arguments split;
+    bool options_end = false;
+    for (const QString& arg : args) {
+        if (!options_end && arg == u"--json") {
+            split.Json = true;
+        } else if (!options_end && arg == u"--") {
+            options_end = true;
+        } else if (!options_end && arg.startsWith(option_prefix) && arg.size() > 1) {
+            split.Unknown_Option = arg;
+            break;
+        } else {
+            split.Words.push_back(arg);
+        }
+    }
+    return split;
+}
+
+bool Is_Project_Folder_Argument(const QString& command, const QString& project) {
+    if (QFileInfo(project).isDir()) {
+        return true;
+    }
+    Usage_Error(command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    return false;
 }
 
 int Usage_Error(const QString& command, const QString& message) {

@@ -28,9 +28,8 @@ int Run_Compile(const QStringList& args) {
                                                    : QStringLiteral("expects exactly one PROJECT_DIR"));
     }
     const QString project = args.front();
-    if (!QFileInfo(project).isDir()) {
-        return Usage_Error(
-            Command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    if (!Is_Project_Folder_Argument(Command, project)) {
+        return Exit_Usage;
     }
     const Compiled_Banks banks = Build_Banks(project);
     Save_Banks(project, banks);

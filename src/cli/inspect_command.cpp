@@ -17,22 +17,16 @@ const QString Command = QStringLiteral("inspect");
 // quillan-cli inspect FILE [--json]: decodes a parameter bank or a table bank. Exit status 0 when the
 // image decodes fully, 1 when it does not (or cannot be read), 2 for a usage error.
 int Run_Inspect(const QStringList& args) {
-    QString path;
-    bool json = false;
-    bool options_end = false;
-    for (const QString& arg : args) {
-        if (!options_end && arg == u"--json") {
-            json = true;
-        } else if (!options_end && arg == u"--") {
-            options_end = true;
-        } else if (!options_end && arg.startsWith(u'-') && arg.size() > 1) {
-            return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(arg));
-        } else if (path.isEmpty()) {
-            path = arg;
-        } else {
-            return Usage_Error(Command, QStringLiteral("more than one FILE: '%1' and '%2'").arg(path, arg));
-        }
+    const Json_Command_Arguments split = Split_Json_Arguments(args);
+    if (split.Words.size() > 1) {
+        return Usage_Error(
+            Command, QStringLiteral("more than one FILE: '%1' and '%2'").arg(split.Words[0], split.Words[1]));
     }
+    if (!split.Unknown_Option.isNull()) {
+        return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(split.Unknown_Option));
+    }
+    const bool json = split.Json;
+    const QString path = split.Words.value(0);
     if (path.isEmpty()) {
         return Usage_Error(Command, QStringLiteral("missing FILE"));
     }

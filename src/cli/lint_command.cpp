@@ -23,28 +23,20 @@ const QString Command = QStringLiteral("lint");
 // Exit 0 without warnings, 1 with warnings or when a file cannot be loaded (the error on standard error),
 // 2 for a usage error.
 int Run_Lint(const QStringList& args) {
-    QString project;
-    bool json = false;
-    bool options_end = false;
-    for (const QString& arg : args) {
-        if (!options_end && arg == u"--json") {
-            json = true;
-        } else if (!options_end && arg == u"--") {
-            options_end = true;
-        } else if (!options_end && arg.startsWith(u'-') && arg.size() > 1) {
-            return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(arg));
-        } else if (project.isEmpty()) {
-            project = arg;
-        } else {
-            return Usage_Error(Command, QStringLiteral("expects exactly one PROJECT_DIR"));
-        }
+    const Json_Command_Arguments split = Split_Json_Arguments(args);
+    if (split.Words.size() > 1) {
+        return Usage_Error(Command, QStringLiteral("expects exactly one PROJECT_DIR"));
     }
+    if (!split.Unknown_Option.isNull()) {
+        return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(split.Unknown_Option));
+    }
+    const bool json = split.Json;
+    const QString project = split.Words.value(0);
     if (project.isEmpty()) {
         return Usage_Error(Command, QStringLiteral("missing PROJECT_DIR"));
     }
-    if (!QFileInfo(project).isDir()) {
-        return Usage_Error(
-            Command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    if (!Is_Project_Folder_Argument(Command, project)) {
+        return Exit_Usage;
     }
     std::vector<Lint_Warning> warnings;
     try {

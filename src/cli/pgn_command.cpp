@@ -54,21 +54,13 @@ QString Definition_Line(const Pgn_Definition& definition) {
 // Prints the definitions of a PGN (decimal or hexadecimal, as a cell reads it) or of the PGNs whose
 // name holds every word. Exit 0 when something matches, 1 when nothing does, 2 for a usage error.
 int Run_Pgn(const QStringList& args) {
-    QStringList words;
-    bool json = false;
-    bool options_end = false;
-    for (const QString& arg : args) {
-        if (!options_end && arg == u"--json") {
-            json = true;
-        } else if (!options_end && arg == u"--") {
-            options_end = true;
-        } else if (!options_end && arg.startsWith(u"--")) {
-            return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(arg));
-        } else {
-            words.push_back(arg);
-        }
+    // A word may start with a minus sign; only "--" starts an option.
+    const Json_Command_Arguments split = Split_Json_Arguments(args, u"--");
+    if (!split.Unknown_Option.isNull()) {
+        return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(split.Unknown_Option));
     }
-    const QString query = words.join(u' ').trimmed();
+    const bool json = split.Json;
+    const QString query = split.Words.join(u' ').trimmed();
     if (query.isEmpty()) {
         return Usage_Error(Command, QStringLiteral("missing NUMBER or WORDS"));
     }
@@ -76,7 +68,8 @@ int Run_Pgn(const QStringList& args) {
     const Pgn_Catalogue& catalogue = Pgn_Catalogue::Shipped();
     std::vector<const Pgn_Definition*> found;
     QString nothing;
-    const std::optional<std::int32_t> number = words.size() == 1 ? Parse_Integer_Text(query) : std::nullopt;
+    const std::optional<std::int32_t> number =
+        split.Words.size() == 1 ? Parse_Integer_Text(query) : std::nullopt;
     if (number) {
         if (*number >= 0) {
             found = catalogue.Lookup(static_cast<std::uint32_t>(*number));

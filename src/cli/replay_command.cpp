@@ -145,28 +145,19 @@ QString Result_Text(const Replay_Result& result, const QString& log, bool peer_t
 // Exit 0 when the recording was replayed (unreadable lines are reported, never fatal), 1 when the
 // project or the recording cannot be read, 2 for a usage error.
 int Run_Replay(const QStringList& args) {
-    QStringList paths;
-    bool json = false;
-    bool options_end = false;
-    for (const QString& arg : args) {
-        if (!options_end && arg == u"--json") {
-            json = true;
-        } else if (!options_end && arg == u"--") {
-            options_end = true;
-        } else if (!options_end && arg.startsWith(u'-') && arg.size() > 1) {
-            return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(arg));
-        } else {
-            paths.push_back(arg);
-        }
+    const Json_Command_Arguments split = Split_Json_Arguments(args);
+    if (!split.Unknown_Option.isNull()) {
+        return Usage_Error(Command, QStringLiteral("unknown option '%1'").arg(split.Unknown_Option));
     }
+    const bool json = split.Json;
+    const QStringList& paths = split.Words;
     if (paths.size() != 2) {
         return Usage_Error(Command, QStringLiteral("expects PROJECT_DIR and LOGFILE"));
     }
     const QString project = paths[0];
     const QString log = QDir::toNativeSeparators(paths[1]);
-    if (!QFileInfo(project).isDir()) {
-        return Usage_Error(
-            Command, QStringLiteral("%1 is not a project folder").arg(QDir::toNativeSeparators(project)));
+    if (!Is_Project_Folder_Argument(Command, project)) {
+        return Exit_Usage;
     }
     bool peer_to_peer = false;
     std::vector<Replay_Rule> rules;
