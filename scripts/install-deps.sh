@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
+    patchelf desktop-file-utils
 )
 if [ "${1:-}" = "--bench" ]; then
     packages+=(hyperfine)
