@@ -37,8 +37,8 @@ if(QUILLAN_BUNDLE_QT)
         if(EXISTS "${quillan_qt_plugin_dir}/${plugin}")
             install(FILES "${quillan_qt_plugin_dir}/${plugin}" DESTINATION plugins/${folder})
         elseif(folder STREQUAL "platforms")
-            message(FATAL_ERROR "The Qt platform plugin ${quillan_qt_plugin_dir}/${plugin} is missing: "
-                                "install qt6-qpa-plugins, or configure with -DQUILLAN_BUNDLE_QT=OFF")
+            message(FATAL_ERROR "The Qt platform plugin ${quillan_qt_plugin_dir}/${plugin} is missing "
+                                "(Debian: libqt6gui6); or configure with -DQUILLAN_BUNDLE_QT=OFF")
         endif()
     endforeach()
     # Qt looks for its plugins under the folder, never in the system's Qt, whose version may differ.

@@ -21,3 +21,6 @@ cmake --build build-asan -j "$jobs"
 
 echo "== fuzz targets, a few seconds each"
 bash scripts/fuzz.sh 5
+
+echo "== release archive, unpacked and run from a folder whose path holds a space"
+bash tests/release_test.sh

@@ -28,10 +28,15 @@ fail() {
     echo "FAILED: $1" >&2
 }
 pass() { echo "ok: $1"; }
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds
+check() { # check DESCRIPTION COMMAND...: passes when the command succeeds; its output shows on failure
     local what=$1
     shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
+    if "$@" >"$work/check.out" 2>&1; then
+        pass "$what"
+    else
+        fail "$what"
+        sed 's/^/    /' "$work/check.out" >&2
+    fi
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillan release test.XXXXXX")
@@ -76,7 +81,8 @@ while IFS= read -r -d '' file; do
     deps=$(ldd "$file" 2>&1) || true
     missing=$(grep 'not found' <<<"$deps" || true)
     [ -z "$missing" ] || fail "ldd ${file#"$dir"/}: $missing"
-    outside=$(grep -E '^\s*lib(Qt6|icu)' <<<"$deps" | grep -vF "=> $dir/lib/" || true)
+    outside=$(grep -E '^\s*lib(Qt6|icu)' <<<"$deps" | sed -e 's/^.*=> //' -e 's/ (0x[0-9a-f]*)$//' |
+        while IFS= read -r path; do realpath -m "$path"; done | grep -vF "$dir/lib/" || true)
     [ -z "$outside" ] || fail "ldd ${file#"$dir"/} takes Qt from outside the folder: $outside"
 done < <(find "$dir" -type f -print0)
 if [ "$elf_count" -ge 10 ]; then pass "ldd over $elf_count ELF files"; else fail "only $elf_count ELF files found"; fi
@@ -97,7 +103,7 @@ for _ in $(seq 1 300); do
 done
 if kill -0 "$quillan" 2>/dev/null; then
     pass "quillan runs from the folder"
-    maps=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$quillan/maps" | sort -u)
+    maps=$(sed -n 's|^[^/]*\(/.*\.so[.0-9]*\)$|\1|p' "/proc/$quillan/maps" | sort -u)
     kill "$quillan"
     wait "$quillan" 2>/dev/null || true
     for folder in MASTER PROJECTS LANGUAGE; do
@@ -147,7 +153,7 @@ if [ "$may_echo" = 1 ]; then
     pids+=("$sim")
     # It prints its first line once both ports are open.
     for _ in $(seq 1 100); do
-        grep -q '^gateway simulator listening' "$work/sim.out" && break
+        grep -qs '^gateway simulator listening' "$work/sim.out" && break
         sleep 0.1
     done
     check "the simulator listens on $address" grep -q '^gateway simulator listening' "$work/sim.out"
@@ -174,12 +180,14 @@ for odd in "plain" "with space" 'dollar$ quote" back\slash %percent `tick'; do
         check "desktop entry for '$odd' is valid" desktop-file-validate "$entry"
         # Undo the two levels of escaping as a desktop reads them.
         exec_path=$(python3 - "$entry" <<'PY'
-import re, shlex, sys
+import re, sys
 for line in open(sys.argv[1], encoding="utf-8"):
     if line.startswith("Exec="):
+        # First the string escapes of a desktop entry, then the quoting of an Exec argument.
         value = re.sub(r"\\(.)", lambda m: {"s": " ", "n": "\n", "t": "\t", "r": "\r"}.get(m.group(1), m.group(1)),
                        line[5:].rstrip("\n"))
-        print(shlex.split(value.replace("%%", "%"))[0])
+        quoted = re.match(r'"((?:[^"\\]|\\["`$\\])*)"', value)
+        print(re.sub(r'\\(.)', r"\1", quoted.group(1)).replace("%%", "%") if quoted else value.split(" ")[0])
 PY
 )
         check "Exec of '$odd' is the folder's quillan" test "$exec_path" = "$(cd "$copy" && pwd -P)/quillan"
