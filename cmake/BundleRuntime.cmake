@@ -8,8 +8,8 @@
 # What travels along: Qt itself and the libraries that come with Qt and are missing or of another
 # version on many distributions (ICU, double-conversion, PCRE2-16, BLAKE2, md4c, xkbcommon, the xcb
 # utility libraries). The C and C++ runtime, X11 and the xcb protocol libraries, OpenGL/EGL, fontconfig,
-# freetype, harfbuzz, GLib, D-Bus and zlib stay the system's: they belong to the display and the
-# graphics driver, and every desktop has them.
+# freetype, harfbuzz, libpng, GLib, D-Bus, Kerberos, libproxy and zlib stay the system's: they belong to
+# the display, the graphics driver and the system's own services, and every desktop has them.
 set(quillan_bundled
     "^libQt6[A-Za-z]+\\.so"
     "^libicu(data|i18n|uc)\\.so"
