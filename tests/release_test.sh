@@ -90,33 +90,53 @@ if [ "$elf_count" -ge 10 ]; then pass "ldd over $elf_count ELF files"; else fail
 # --- quillan-cli, started from another folder
 check "quillan-cli --version names $version" bash -c 'cd / && "$1" --version | grep -qF -- "$2"' _ "$dir/quillan-cli" "$version"
 
-# --- quillan on the offscreen platform prepares its folders beside itself. It runs until its window
-# closes, so the test waits for PROJECTS, looks at what the process has loaded, and ends it.
-rm -rf "$dir/PROJECTS"
-(cd "$work" && exec env QT_QPA_PLATFORM=offscreen "$dir/quillan" >"$work/quillan.out" 2>&1) &
-quillan=$!
-pids+=("$quillan")
-for _ in $(seq 1 300); do
-    [ -d "$dir/PROJECTS" ] && grep -q 'libqoffscreen' "/proc/$quillan/maps" 2>/dev/null && break
-    kill -0 "$quillan" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$quillan" 2>/dev/null; then
-    pass "quillan runs from the folder"
-    maps=$(sed -n 's|^[^/]*\(/.*\.so[.0-9]*\)$|\1|p' "/proc/$quillan/maps" | sort -u)
-    kill "$quillan"
-    wait "$quillan" 2>/dev/null || true
-    for folder in MASTER PROJECTS LANGUAGE; do
-        check "quillan has $folder beside itself" test -d "$dir/$folder"
+# --- quillan prepares its folders beside itself and takes its Qt from the folder: on the offscreen
+# platform, and on xcb under a virtual X server. It runs until its window closes, so the test waits for
+# PROJECTS and the platform plugin, looks at what the process has mapped, and ends it.
+run_quillan() { # run_quillan PLUGIN LAUNCHER...
+    local plugin=$1 pid="" launcher status
+    shift
+    rm -rf "$dir/PROJECTS" "$work/quillan.pid"
+    (cd "$work" && exec "$@" sh -c 'echo $$ >"$0" && exec "$1"' "$work/quillan.pid" "$dir/quillan" \
+        >"$work/quillan.out" 2>&1) &
+    launcher=$!
+    pids+=("$launcher")
+    for _ in $(seq 1 300); do
+        [ -n "$pid" ] || pid=$(cat "$work/quillan.pid" 2>/dev/null || true)
+        [ -n "$pid" ] && [ -d "$dir/PROJECTS" ] && grep -qs "/$plugin.so" "/proc/$pid/maps" && break
+        kill -0 "$launcher" 2>/dev/null || break
+        sleep 0.1
     done
-    check "quillan took Qt Widgets from the folder" grep -qxF "$dir/lib/libQt6Widgets.so.6" <<<"$maps"
-    check "quillan took the offscreen plugin from the folder" \
-        grep -qxF "$dir/plugins/platforms/libqoffscreen.so" <<<"$maps"
-    foreign=$(grep -E '/(libQt6|libicu)[^/]*$|/plugins/' <<<"$maps" | grep -vF "$dir/" || true)
-    if [ -z "$foreign" ]; then pass "no Qt library or plugin from outside the folder"; else fail "quillan loaded $foreign"; fi
+    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+        wait "$launcher" && status=0 || status=$?
+        fail "quillan on $plugin ended by itself (status $status): $(cat "$work/quillan.out")"
+        return
+    fi
+    pids+=("$pid")
+    pass "quillan on $plugin runs from the folder"
+    local maps
+    maps=$(sed -n 's|^[^/]*\(/.*\.so[.0-9]*\)$|\1|p' "/proc/$pid/maps" | sort -u)
+    kill "$pid"
+    wait "$launcher" 2>/dev/null || true
+    for folder in MASTER PROJECTS LANGUAGE; do
+        check "quillan on $plugin has $folder beside itself" test -d "$dir/$folder"
+    done
+    check "quillan on $plugin took Qt Widgets from the folder" grep -qxF "$dir/lib/libQt6Widgets.so.6" <<<"$maps"
+    check "quillan on $plugin took its platform plugin from the folder" \
+        grep -qxF "$dir/plugins/platforms/$plugin.so" <<<"$maps"
+    local foreign
+    foreign=$(grep -E '/(libQt6|libicu|libxkbcommon)[^/]*$|/plugins/' <<<"$maps" | grep -vF "$dir/" || true)
+    if [ -z "$foreign" ]; then
+        pass "quillan on $plugin loaded no Qt library or plugin from outside the folder"
+    else
+        fail "quillan on $plugin loaded $foreign"
+    fi
+}
+run_quillan libqoffscreen env QT_QPA_PLATFORM=offscreen
+if command -v xvfb-run >/dev/null; then
+    run_quillan libqxcb xvfb-run -a
 else
-    wait "$quillan" && status=0 || status=$?
-    fail "quillan ended by itself (status $status): $(cat "$work/quillan.out")"
+    echo "skipped: quillan on xcb (no xvfb-run)"
 fi
 
 # --- a compile of a small project in PROJECTS
