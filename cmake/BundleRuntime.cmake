@@ -2,8 +2,9 @@
 # makes every bundled library and plugin look for its neighbours there, and puts the licence notices of
 # what was copied into licenses/.
 #
-# In:  CMAKE_INSTALL_PREFIX (and DESTDIR), QUILLAN_PROGRAMS (file names in the folder's top),
-#      QUILLAN_PATCHELF (path of patchelf).
+# In:  CMAKE_INSTALL_PREFIX (and DESTDIR), QUILLAN_PROGRAM_FILES and QUILLAN_PLUGIN_FILES (the built
+#      programs and the system's plugin files they were installed from: their libraries are looked up
+#      in the system, never in a lib/ left by an earlier install), QUILLAN_PATCHELF (path of patchelf).
 #
 # What travels along: Qt itself and the libraries that come with Qt and are missing or of another
 # version on many distributions (ICU, double-conversion, PCRE2-16, BLAKE2, md4c, xkbcommon, the xcb
@@ -28,15 +29,9 @@ set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(lib_dir "${root}/lib")
 file(MAKE_DIRECTORY "${lib_dir}")
 
-set(executables "")
-foreach(program IN LISTS QUILLAN_PROGRAMS)
-    list(APPEND executables "${root}/${program}")
-endforeach()
-file(GLOB plugins "${root}/plugins/*/*.so")
-
 file(GET_RUNTIME_DEPENDENCIES
-     EXECUTABLES ${executables}
-     MODULES ${plugins}
+     EXECUTABLES ${QUILLAN_PROGRAM_FILES}
+     MODULES ${QUILLAN_PLUGIN_FILES}
      RESOLVED_DEPENDENCIES_VAR resolved
      UNRESOLVED_DEPENDENCIES_VAR unresolved
      PRE_INCLUDE_REGEXES ${quillan_bundled}
@@ -45,7 +40,7 @@ if(unresolved)
     message(FATAL_ERROR "Libraries not found for the bundle: ${unresolved}")
 endif()
 
-set(sources "")
+set(sources ${QUILLAN_PLUGIN_FILES})
 foreach(library IN LISTS resolved)
     # Copied under the name the programs ask for (the soname), with the content of the real file.
     get_filename_component(name "${library}" NAME)
@@ -56,8 +51,8 @@ foreach(library IN LISTS resolved)
     execute_process(COMMAND "${QUILLAN_PATCHELF}" --set-rpath "\$ORIGIN" "${lib_dir}/${name}"
                     COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+file(GLOB plugins "${root}/plugins/*/*.so")
 foreach(plugin IN LISTS plugins)
-    file(REAL_PATH "${plugin}" real)
     execute_process(COMMAND "${QUILLAN_PATCHELF}" --set-rpath "\$ORIGIN/../../lib" "${plugin}"
                     COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
@@ -68,11 +63,6 @@ message(STATUS "Bundled ${count} libraries into ${lib_dir}")
 # and the full licence texts those files point to in /usr/share/common-licenses.
 find_program(dpkg_query dpkg-query)
 if(dpkg_query)
-    foreach(plugin IN LISTS plugins)
-        get_filename_component(name "${plugin}" NAME)
-        file(GLOB system_plugin "/usr/lib/*/qt6/plugins/*/${name}")
-        list(APPEND sources ${system_plugin})
-    endforeach()
     set(packages "")
     foreach(source IN LISTS sources)
         execute_process(COMMAND "${dpkg_query}" --search "${source}" OUTPUT_VARIABLE owner

@@ -25,6 +25,7 @@ if(QUILLAN_BUNDLE_QT)
     # updater started from a script); the GL integrations of xcb and the input methods (compose key,
     # IBus) so that typing accented letters works as it does in the desktop's other programs.
     set(quillan_qt_plugin_dir "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+    set(quillan_qt_plugin_files "")
     set(quillan_qt_plugins
         platforms/libqxcb.so
         platforms/libqoffscreen.so
@@ -36,6 +37,7 @@ if(QUILLAN_BUNDLE_QT)
         get_filename_component(folder "${plugin}" DIRECTORY)
         if(EXISTS "${quillan_qt_plugin_dir}/${plugin}")
             install(FILES "${quillan_qt_plugin_dir}/${plugin}" DESTINATION plugins/${folder})
+            list(APPEND quillan_qt_plugin_files "${quillan_qt_plugin_dir}/${plugin}")
         elseif(folder STREQUAL "platforms")
             message(FATAL_ERROR "The Qt platform plugin ${quillan_qt_plugin_dir}/${plugin} is missing "
                                 "(Debian: libqt6gui6); or configure with -DQUILLAN_BUNDLE_QT=OFF")
@@ -45,9 +47,14 @@ if(QUILLAN_BUNDLE_QT)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/qt.conf DESTINATION .)
 
     get_property(quillan_programs GLOBAL PROPERTY QUILLAN_INSTALLED_PROGRAMS)
+    set(quillan_program_files "")
+    foreach(program IN LISTS quillan_programs)
+        list(APPEND quillan_program_files "$<TARGET_FILE:${program}>")
+    endforeach()
     # Runs after every program and plugin above is in place (install rules run in the order written).
     install(CODE "
-        set(QUILLAN_PROGRAMS \"${quillan_programs}\")
+        set(QUILLAN_PROGRAM_FILES \"${quillan_program_files}\")
+        set(QUILLAN_PLUGIN_FILES \"${quillan_qt_plugin_files}\")
         set(QUILLAN_PATCHELF \"${QUILLAN_PATCHELF}\")
         include(\"${CMAKE_SOURCE_DIR}/cmake/BundleRuntime.cmake\")")
 endif()
