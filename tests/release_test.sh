@@ -81,9 +81,15 @@ while IFS= read -r -d '' file; do
     deps=$(ldd "$file" 2>&1) || true
     missing=$(grep 'not found' <<<"$deps" || true)
     [ -z "$missing" ] || fail "ldd ${file#"$dir"/}: $missing"
-    outside=$(grep -E '^\s*lib(Qt6|icu)' <<<"$deps" | sed -e 's/^.*=> //' -e 's/ (0x[0-9a-f]*)$//' |
-        while IFS= read -r path; do realpath -m "$path"; done | grep -vF "$dir/lib/" || true)
-    [ -z "$outside" ] || fail "ldd ${file#"$dir"/} takes Qt from outside the folder: $outside"
+    # Qt, ICU and whatever else lib/ holds must come from lib/.
+    outside=$(sed -n 's/^\s*\(\S*\) => \(.*\) (0x[0-9a-f]*)$/\1 \2/p' <<<"$deps" |
+        while read -r soname path; do
+            if [[ "$soname" =~ ^lib(Qt6|icu) ]] || [ -e "$dir/lib/$soname" ]; then
+                resolved=$(realpath -m "$path")
+                [ "$resolved" = "$dir/lib/$soname" ] || echo "$soname => $resolved"
+            fi
+        done)
+    [ -z "$outside" ] || fail "ldd ${file#"$dir"/} takes a bundled library from outside lib/: $outside"
 done < <(find "$dir" -type f -print0)
 if [ "$elf_count" -ge 10 ]; then pass "ldd over $elf_count ELF files"; else fail "only $elf_count ELF files found"; fi
 
