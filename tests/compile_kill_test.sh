@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills `quillan-cli compile` with SIGKILL and checks that the project's bin folder always holds a pair:
 # both old banks or both new ones, never one of each. After every kill a full compile must leave the new
-# pair, the other file kept in bin, and no temporary file or folder in the project.
+# pair, the user's other files kept in bin, and no temporary file or folder in the project.
 #
 # Usage: compile_kill_test.sh QUILLAN_CLI [KILLS]
 #        compile_kill_test.sh QUILLAN_CLI --strace
@@ -78,15 +78,17 @@ state() {
 # Anything in bin but the pair and the user's note, and anything in the project but its files and bin.
 temporaries() {
     {
-        find "$bin" -mindepth 1 -maxdepth 1 ! -name bank1.bin ! -name bank2.bin ! -name notes.txt
+        find "$bin" -mindepth 1 -maxdepth 1 ! -name bank1.bin ! -name bank2.bin ! -name notes.txt ! -name keep
         find "$project" -mindepth 1 -maxdepth 1 ! -name bin ! -name '*.xml'
     } | wc -l
 }
 
-# bin holds the old pair again, beside a note of the user's that every compile must keep.
+# bin holds the old pair again, beside a note and a folder of the user's that every compile must keep.
 reset_old_pair() {
     cp "$work/old/bank1.bin" "$work/old/bank2.bin" "$bin/"
     printf 'notes' >"$bin/notes.txt"
+    mkdir -p "$bin/keep"
+    printf 'kept' >"$bin/keep/file"
 }
 
 # Counts the pair bin holds after a kill, and checks that the next compile completes and tidies up.
@@ -110,10 +112,10 @@ check_after_kill() {
         ! cmp -s "$bin/bank2.bin" "$work/new/bank2.bin"; then
         left_after_compile=$((left_after_compile + 1))
         echo "$what: the next compile left $(temporaries) temporary file(s) or a wrong pair" >&2
-        find "$bin" -mindepth 1 -maxdepth 1 ! -name bank1.bin ! -name bank2.bin ! -name notes.txt -exec rm -rf {} +
+        find "$bin" -mindepth 1 -maxdepth 1 ! -name bank1.bin ! -name bank2.bin ! -name notes.txt ! -name keep -exec rm -rf {} +
         find "$project" -mindepth 1 -maxdepth 1 ! -name bin ! -name '*.xml' -exec rm -rf {} +
     fi
-    if [[ $(cat "$bin/notes.txt" 2>/dev/null) != notes ]]; then
+    if [[ $(cat "$bin/notes.txt" 2>/dev/null) != notes || $(cat "$bin/keep/file" 2>/dev/null) != kept ]]; then
         lost_notes=$((lost_notes + 1))
         echo "$what: the user's file in bin was lost" >&2
     fi
@@ -132,21 +134,23 @@ fi
 
 if [[ $mode == strace ]]; then
     # Kills before the Nth call of one system call, for every N until a run is not killed.
-    runs=0
+    runs=0 calls_seen=""
     for call in rename renameat renameat2 linkat unlinkat mkdirat fsync; do
         for ((n = 1; ; n++)); do
             reset_old_pair
             status=0
             strace -f -o /dev/null -e trace="$call" -e inject="$call":signal=KILL:when="$n" \
-                "$cli" compile "$project" >/dev/null 2>&1 || status=$?
+                "$cli" compile "$project" >/dev/null 2>&1 &
+            wait $! 2>/dev/null || status=$?
             if ((status == 0)); then
+                calls_seen+=" $call: $((n - 1))"
                 break # fewer than n calls
             fi
             runs=$((runs + 1))
             check_after_kill "kill before $call number $n"
         done
     done
-    echo "strace kills: $runs"
+    echo "strace kills: $runs ($calls_seen)"
     echo "old pair: $old_pairs, new pair: $new_pairs, mixed pair: $mixed"
     echo "kills that left temporary files: $left_after_kill, left after the next compile: $left_after_compile"
     echo "user's file lost: $lost_notes"
