@@ -70,7 +70,10 @@ TEST(Hostile_Writes, A_Link_In_The_Place_Of_A_Written_File_Is_Never_Followed) {
             test::Write_Test_File(victim, "precious");
             const QString place = folder.filePath(QString::fromLatin1(target.File));
             const QString leads_to = link.Target.isEmpty() ? victim : link.Target;
-            ASSERT_TRUE(QFile::link(leads_to, place));
+            if (!QFile::link(leads_to, place)) {
+                ADD_FAILURE() << "cannot make the link";
+                continue;
+            }
             try {
                 target.Write(folder.path());
                 // Only the broken settings file's copy goes on: the link is removed as a name first.

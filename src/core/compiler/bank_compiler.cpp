@@ -137,7 +137,7 @@ void Write_Into_Fresh_Folder(const Open_Folder& fresh, const QString& name, cons
 // Writes both images into a fresh folder beside bin, gives it a second name of every regular file of
 // bin, and exchanges it with bin in one step: bin holds both old images or both new ones at every
 // moment. Files of bin that cannot have a second name (folders, links, pipes) are moved over after the
-// exchange. Returns false, with nothing changed, where the file system cannot exchange two names.
+// exchange. Returns false, with nothing changed, where the file system cannot exchange the two names.
 bool Exchange_Bin(const Open_Folder& project, const Open_Folder& bin, const Compiled_Banks& banks) {
 #if !defined(Q_OS_LINUX)
     return false; // no system call here exchanges two names
@@ -197,7 +197,9 @@ bool Exchange_Bin(const Open_Folder& project, const Open_Folder& bin, const Comp
                                     .arg(Native(bin_path)));
         }
         error = project.Exchange(fresh_name, Bin_Name());
-        if (error == std::errc::function_not_supported) {
+        // No exchange on this file system, or bin is a mount point of another one: rename in place.
+        if (error == std::errc::function_not_supported || error == std::errc::device_or_resource_busy ||
+            error == std::errc::cross_device_link) {
             discard_fresh();
             return false;
         }

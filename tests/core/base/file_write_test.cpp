@@ -47,8 +47,14 @@ TEST(File_Write, Replaces_Whole_File) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.bin"));
         writer.Write(path, QByteArray(100, 'x'));
+        // The new file keeps the old one's permissions (a file with a password stays private).
+        const QFileDevice::Permissions private_file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        EXPECT_TRUE(QFile::setPermissions(path, private_file));
         writer.Write(path, QByteArray("short"));
         EXPECT_EQ(test::Read_Test_File(path), QByteArray("short"));
+#if defined(Q_OS_UNIX)
+        EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), private_file);
+#endif
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("a.bin")});
     }
 }

@@ -110,16 +110,20 @@ private:
     QTemporaryDir Dir_;
 };
 
-// The ways bin is replaced: exchanged with a fresh folder, or (where names cannot be exchanged) two
-// renames inside it.
+// The ways bin is replaced: exchanged with a fresh folder, or two renames inside it where the exchange
+// is refused (a file system without it, or bin the mount point of another file system).
 struct Mode {
     const char* Name;
-    bool Exchange;
+    std::errc Exchange_Refused; // std::errc() for none
 };
-const Mode Modes[] = {{"exchange", true}, {"renames in bin", false}};
+const Mode Modes[] = {{"exchange", std::errc()},
+                      {"renames in bin, no exchange", std::errc::function_not_supported},
+                      {"renames in bin, bin a mount point", std::errc::device_or_resource_busy}};
 
 std::error_code Mode_Answer(const Mode& mode, Folder_Step step) {
-    return !mode.Exchange && step == Folder_Step::Exchange ? No_Exchange : std::error_code();
+    return mode.Exchange_Refused != std::errc() && step == Folder_Step::Exchange
+               ? std::make_error_code(mode.Exchange_Refused)
+               : std::error_code();
 }
 
 TEST(Save_Banks, Keep_The_Other_Files_Of_Bin_And_Leave_Nothing_Behind) {
@@ -221,7 +225,10 @@ TEST(Save_Banks, A_Failed_Second_Rename_Puts_The_Old_Parameter_Bank_Back_Or_Says
         } else if (c.Old_Bank1_Size > 0) {
             // A sparse file: reading it whole would take the memory of its size.
             QFile file(bank1);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.Old_Bank1_Size));
+            if (!file.open(QIODevice::WriteOnly) || !file.resize(c.Old_Bank1_Size)) {
+                ADD_FAILURE() << "cannot make the large bank";
+                continue;
+            }
         }
         std::map<Folder_Step, int> seen;
         {
@@ -264,7 +271,10 @@ TEST(Save_Banks, A_Kill_At_Any_Step_Leaves_A_Pair) {
         SCOPED_TRACE(testing::Message() << "killed before step " << step_number);
         Bin_Fixture fixture;
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
+        if (child < 0) {
+            ADD_FAILURE() << "fork failed";
+            break;
+        }
         if (child == 0) {
             int steps = 0;
             Set_Folder_Step_Hook([&](Folder_Step, const QString&) {
@@ -281,13 +291,16 @@ TEST(Save_Banks, A_Kill_At_Any_Step_Leaves_A_Pair) {
             _exit(0);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(waitpid(child, &status, 0), child);
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
             EXPECT_EQ(fixture.Pair(), "new");
             break; // the compile has fewer steps
         }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+            ADD_FAILURE() << "the child ended with status " << status;
+            break;
+        }
         ++kills;
         const std::string pair = fixture.Pair();
         EXPECT_TRUE(pair == "old" || pair == "new") << pair;

@@ -24,7 +24,10 @@ TEST_F(Settings_Link, Closing_Never_Writes_Through_A_Link_In_Place_Of_The_Settin
         Write_Test_File(victim, "precious");
         const QString settings = Exe_Path + QStringLiteral("/Quillan.xml");
         QFile::remove(settings);
-        ASSERT_TRUE(QFile::link(target, settings));
+        if (!QFile::link(target, settings)) {
+            ADD_FAILURE() << "cannot make the link";
+            continue;
+        }
         Messages.Boxes.clear();
         Start();
         Click(Button("Btn_Close"));
