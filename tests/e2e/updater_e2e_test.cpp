@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -254,6 +255,35 @@ TEST_F(Updater_E2E, Quillan_Cli_Update_Runs_The_Updater_Against_The_Simulator) {
     EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
     EXPECT_EQ(Memory("bank1.bin").size(), 2048);
 }
+
+#if defined(Q_OS_UNIX)
+// A link in the simulator's memory folder in the place of a file it saves on SIGTERM is refused, never
+// followed: the file it leads to stays as it was, the other memory files are saved, and the exit code
+// says that not everything was saved.
+TEST_F(Updater_E2E, The_Simulator_Never_Saves_Its_Memory_Through_A_Link) {
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    test::Write_Test_File(victim, "precious");
+    ASSERT_TRUE(QDir().mkpath(Memory_));
+    const QString linked = QDir(Memory_).filePath(QStringLiteral("bank1.bin"));
+    ASSERT_TRUE(QFile::link(victim, linked));
+    const QString address = Address(15);
+    Start_Simulator(address);
+    const Run_Result run = Run_Updater(address, 2, false, Fast);
+    EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
+    Simulator_.terminate();
+    ASSERT_TRUE(Simulator_.waitForFinished(10000));
+    EXPECT_EQ(Simulator_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Simulator_.exitCode(), 1);
+    const QString errors = QString::fromUtf8(Simulator_.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QDir::toNativeSeparators(linked)) &&
+                errors.contains(QStringLiteral("symbolic link")))
+        << errors.toStdString();
+    EXPECT_EQ(test::Read_Test_File(victim), QByteArray("precious"));
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
+}
+#endif
 
 } // namespace
 } // namespace quillan

@@ -168,16 +168,22 @@ int main(int argc, char** argv) {
               .arg(Answer_Port));
     app.exec();
 
-    try {
-        for (const quillan::Memory_Region& region : memory.Regions()) {
-            const QString path = memory_dir.filePath(region.File_Name);
-            quillan::Write_File_Atomically(path, region.Bytes);
+    // Each region is saved on its own; a file that cannot be written (a link in its place is refused)
+    // does not keep the others from being saved.
+    bool all_saved = true;
+    for (const quillan::Memory_Region& region : memory.Regions()) {
+        const QString path = memory_dir.filePath(region.File_Name);
+        try {
+            quillan::Write_File(path, region.Bytes);
             Print(QStringLiteral("saved %1 bytes from %2 to %3")
                       .arg(region.Bytes.size())
                       .arg(quillan::Hex_Address(region.Start), QDir::toNativeSeparators(path)));
+        } catch (const quillan::Project_Error& error) {
+            std::fprintf(stderr, "quillan-gateway-sim: %s\n", error.what());
+            all_saved = false;
         }
-    } catch (const quillan::Project_Error& error) {
-        std::fprintf(stderr, "quillan-gateway-sim: %s\n", error.what());
+    }
+    if (!all_saved) {
         return 1;
     }
     Print(QStringLiteral("%1 requests answered; stopped").arg(requests_taken));

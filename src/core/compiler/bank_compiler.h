@@ -20,13 +20,15 @@ struct Compiled_Banks {
 Compiled_Banks Build_Banks(const QString& project_path);
 
 // Writes bank1.bin and bank2.bin into the project's bin folder, creating the folder when it is missing.
-// A bin that is a symbolic link or not a folder, and a bank path that is anything but a regular file
-// (a link, a device, a pipe, a folder), are refused before anything is written: nothing outside the
-// project's bin folder is ever written. Both images are written in full under temporary names before
-// two renames put them in place one after the other; temporary files an interrupted compile left are
-// removed first. When bank2.bin cannot be put in place, bank1.bin is put back as it was, so the folder
-// never pairs a new parameter bank with an old table bank. Raises Project_Error naming the path and the
-// reason.
+// The project folder and bin are opened without following a link and every write is relative to them, so
+// nothing outside the project is ever written, even when a folder is swapped for a link meanwhile. A bin
+// that is a link or not a folder, and a bank that is anything but a regular file (a link, a device, a
+// pipe, a folder), are refused before anything is written. Both images are written into a fresh folder
+// beside bin, which is then exchanged with bin in one step (other files of bin are kept): bin holds both
+// old images or both new ones at every moment, a killed compile included. Where the file system cannot
+// exchange two names, two renames follow each other and a failed second rename puts the old bank1.bin
+// back. What an interrupted compile left is tidied up first. Raises Project_Error naming the path and
+// the reason.
 void Save_Banks(const QString& project_path, const Compiled_Banks& banks);
 
 // Paths of the two image files of a project.

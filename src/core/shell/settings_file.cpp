@@ -1,5 +1,7 @@
 #include "core/shell/settings_file.h"
 
+#include "core/base/file_read.h"
+#include "core/base/file_write.h"
 #include "core/base/project_error.h"
 
 #include <QDir>
@@ -90,8 +92,16 @@ QString Load_Settings(Application_State& state) {
         const QString copy = QDir(state.Exe_Path).filePath(Broken_Settings_File_Name.toString());
         QFile::remove(copy);
         // Only a regular file of a readable size is copied: copying a named pipe would wait for a writer.
-        const QFileInfo info(path);
-        const bool kept = info.isFile() && info.size() <= Max_Xml_File_Bytes && QFile::copy(path, copy);
+        bool kept = false;
+        const File_Read old = Try_Read_Regular_File(path, Max_Xml_File_Bytes);
+        if (old.Ok()) {
+            try {
+                Write_File(copy, old.Data);
+                kept = true;
+            } catch (const Project_Error&) {
+                // The notice says the file will be replaced instead.
+            }
+        }
         QString notice = error.Message() + QStringLiteral("\n\nThe default settings are used. ");
         if (kept) {
             notice +=
@@ -104,7 +114,7 @@ QString Load_Settings(Application_State& state) {
 }
 
 void Save_Setting(const Application_State& state) {
-    Write_Xml_File(Settings_File_Path(state), Settings_Xml(state), Xml_Comment::None);
+    Write_File(Settings_File_Path(state), Serialize_Xml(Settings_Xml(state), Xml_Comment::None));
 }
 
 } // namespace quillan

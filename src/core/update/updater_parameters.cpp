@@ -1,5 +1,6 @@
 #include "core/update/updater_parameters.h"
 
+#include "core/base/file_write.h"
 #include "core/base/project_error.h"
 #include "core/compiler/bank_compiler.h"
 
@@ -83,7 +84,7 @@ Xml_Element Ethernet_Update_Tree(const Update_Choice& choice) {
 }
 
 void Write_Ethernet_Update_File(const QString& path, const Update_Choice& choice) {
-    Write_Xml_File(path, Ethernet_Update_Tree(choice), Xml_Comment::None);
+    Write_File(path, Serialize_Xml(Ethernet_Update_Tree(choice), Xml_Comment::None));
 }
 
 QString Ethernet_Update_File(const QString& exe_path) {

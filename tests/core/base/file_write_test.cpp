@@ -1,6 +1,8 @@
 #include "core/base/file_write.h"
+#include "core/base/open_folder.h"
 #include "core/base/project_error.h"
 #include "core/base/project_file_write.h"
+#include "support/folder_step_hook.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -21,26 +23,12 @@
 namespace quillan {
 namespace {
 
-// A device that takes nothing, like a full disk.
-class Refusing_Device final : public QIODevice {
-public:
-    Refusing_Device() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64) override {
-        setErrorString(QStringLiteral("No space left on device"));
-        return -1;
-    }
-};
-
 struct Writer {
     const char* Name;
     std::function<void(const QString&, const QByteArray&)> Write;
 };
 
-const Writer Writers[] = {{"Write_File_Atomically", Write_File_Atomically},
-                          {"Write_Project_File", Write_Project_File}};
+const Writer Writers[] = {{"Write_File", Write_File}, {"Write_Project_File", Write_Project_File}};
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -59,25 +47,74 @@ TEST(File_Write, Replaces_Whole_File) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.bin"));
         writer.Write(path, QByteArray(100, 'x'));
+        // The new file keeps the old one's permissions (a file with a password stays private).
+        const QFileDevice::Permissions private_file = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        EXPECT_TRUE(QFile::setPermissions(path, private_file));
         writer.Write(path, QByteArray("short"));
         EXPECT_EQ(test::Read_Test_File(path), QByteArray("short"));
+#if defined(Q_OS_UNIX)
+        EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), private_file);
+#endif
         EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("a.bin")});
     }
 }
 
 TEST(File_Write, Failures_Name_The_Path_And_The_Reason) {
-    Refusing_Device device;
-    try {
-        Write_All(device, QByteArray("data"), QStringLiteral("/p/bank1.bin"));
-        ADD_FAILURE() << "no error";
-    } catch (const Project_Error& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Cannot write the file %1: No space left on device")
-                                       .arg(Native(QStringLiteral("/p/bank1.bin"))));
-    }
+    const QString path = QStringLiteral("/nonexistent-folder/x.bin");
     for (const Writer& writer : Writers) {
         SCOPED_TRACE(writer.Name);
-        EXPECT_THROW(writer.Write(QStringLiteral("/nonexistent-folder/x.bin"), QByteArray("x")),
-                     Project_Error);
+        try {
+            writer.Write(path, QByteArray("x"));
+            ADD_FAILURE() << "written";
+        } catch (const Project_Error& error) {
+            EXPECT_EQ(
+                error.Message(),
+                QStringLiteral("Cannot write the file %1: its folder %2 does not exist or is not a folder.")
+                    .arg(Native(path), Native(QStringLiteral("/nonexistent-folder"))));
+        }
+    }
+}
+
+// Every step of a write that fails leaves the old file as it was and no temporary file, and the error
+// names the file and the system's reason. A failed sync of the folder comes after the rename: the file is
+// new, and the error says so.
+TEST(File_Write, Every_Failing_Step_Is_Reported_And_Keeps_The_Old_File) {
+    const std::error_code io_error = std::make_error_code(std::errc::io_error);
+    const QString reason = Error_Text(io_error);
+    struct Case {
+        Folder_Step Step;
+        const char* Name;
+        bool Replaced;
+    };
+    const Case cases[] = {{Folder_Step::Create, "create", false},
+                          {Folder_Step::Write, "write", false},
+                          {Folder_Step::Sync, "sync", false},
+                          {Folder_Step::Rename, "rename", false},
+                          {Folder_Step::Sync_Folder, "sync folder", true}};
+    for (const Writer& writer : Writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << writer.Name << ", " << c.Name);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Quillan.xml"));
+            test::Write_Test_File(path, "old");
+            int hits = 0;
+            const test::Folder_Step_Scope hook([&](Folder_Step step, const QString&) {
+                hits += step == c.Step ? 1 : 0;
+                return step == c.Step ? io_error : std::error_code();
+            });
+            try {
+                writer.Write(path, QByteArray("new"));
+                ADD_FAILURE() << "no error";
+            } catch (const Project_Error& error) {
+                EXPECT_TRUE(error.Message().startsWith(
+                    QStringLiteral("Cannot write the file %1: ").arg(Native(path))))
+                    << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().contains(reason)) << error.Message().toStdString();
+            }
+            EXPECT_EQ(hits, 1);
+            EXPECT_EQ(test::Read_Test_File(path), QByteArray(c.Replaced ? "new" : "old"));
+            EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("Quillan.xml")});
+        }
     }
 }
 
@@ -122,15 +159,19 @@ TEST(File_Write, A_Write_Cut_Short_Keeps_The_Old_File) {
     }
 }
 
-// Every way a project file's place can point outside the project is refused, naming it, and nothing is
-// written anywhere.
-TEST(Project_File_Write, Refuses_Links_Devices_Pipes_And_Folders) {
+// Every way a file's place can point elsewhere is refused, naming it, and nothing is written anywhere.
+// A project's folder that is itself a link is refused too; other files' folders are taken as they are.
+TEST(File_Write, Refuses_Links_Devices_Pipes_And_Folders) {
     QTemporaryDir outside;
     const QString outside_file = outside.filePath(QStringLiteral("victim"));
     test::Write_Test_File(outside_file, "precious");
-    const QString link =
+    const QString project_link =
         QStringLiteral("it is a symbolic link. A project's files are written only as regular "
                        "files, never through a link; remove the link.");
+    const QString program_link =
+        QStringLiteral("it is a symbolic link. The program writes its files only as regular "
+                       "files, never through a link; remove the link.");
+    const QString link = QStringLiteral("link");
     const QString not_regular =
         QStringLiteral("it exists and is not a regular file (it is a folder, a device "
                        "or a pipe).");
@@ -175,29 +216,68 @@ TEST(Project_File_Write, Refuses_Links_Devices_Pipes_And_Folders) {
          [&](const QString& f) { return QFile::link(outside.path(), f + QStringLiteral("/bin")); },
          "bin/victim", QString()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QTemporaryDir project;
-        if (!c.Make(project.path())) {
-            continue; // a device node needs privileges this run may not have
+    for (const Writer& writer : Writers) {
+        const bool project_writer = QLatin1String(writer.Name) == QLatin1String("Write_Project_File");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << writer.Name << ", " << c.Name);
+            if (c.Reason.isEmpty() && !project_writer) {
+                continue;
+            }
+            QTemporaryDir project;
+            if (!c.Make(project.path())) {
+                continue; // a device node needs privileges this run may not have
+            }
+            const QString path = project.filePath(QString::fromLatin1(c.File));
+            const QString expected =
+                c.Reason.isEmpty()
+                    ? QStringLiteral(
+                          "Cannot write the file %1: its folder %2 is a symbolic link. A project's files "
+                          "are written only inside the project.")
+                          .arg(Native(path), Native(project.filePath(QStringLiteral("bin"))))
+                    : QStringLiteral("Cannot write the file %1: %2")
+                          .arg(Native(path), c.Reason != link ? c.Reason
+                                             : project_writer ? project_link
+                                                              : program_link);
+            try {
+                writer.Write(path, QByteArray("new"));
+                ADD_FAILURE() << "written";
+            } catch (const Project_Error& error) {
+                EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+            }
+            EXPECT_EQ(test::Read_Test_File(outside_file), QByteArray("precious"));
+            EXPECT_EQ(Entries(outside.path()), QStringList{QStringLiteral("victim")});
+            EXPECT_EQ(Entries(project.path()).size(), 1);
         }
-        const QString path = project.filePath(QString::fromLatin1(c.File));
-        const QString expected =
-            c.Reason.isEmpty()
-                ? QStringLiteral(
-                      "Cannot write the file %1: its folder %2 is a symbolic link. A project's files "
-                      "are written only inside the project.")
-                      .arg(Native(path), Native(project.filePath(QStringLiteral("bin"))))
-                : QStringLiteral("Cannot write the file %1: %2").arg(Native(path), c.Reason);
-        try {
-            Write_Project_File(path, QByteArray("new"));
-            ADD_FAILURE() << "written";
-        } catch (const Project_Error& error) {
-            EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+    }
+}
+
+// The folder is opened once: another program that replaces it by a link between the check and the write
+// changes nothing, the file lands in the folder that was opened, wherever it now is.
+TEST(File_Write, A_Folder_Swapped_For_A_Link_Meanwhile_Changes_Nothing) {
+    for (const Writer& writer : Writers) {
+        for (const Folder_Step swap_at : {Folder_Step::Create, Folder_Step::Rename}) {
+            SCOPED_TRACE(testing::Message()
+                         << writer.Name << ", swapped before step " << static_cast<int>(swap_at));
+            QTemporaryDir top;
+            QTemporaryDir outside;
+            const QString folder = top.filePath(QStringLiteral("project"));
+            const QString moved = top.filePath(QStringLiteral("moved"));
+            test::Write_Test_File(folder + QStringLiteral("/ParGen.xml"), "old");
+            bool swapped = false;
+            const test::Folder_Step_Scope hook([&](Folder_Step step, const QString&) {
+                if (step == swap_at && !swapped) {
+                    swapped = true;
+                    EXPECT_TRUE(QDir().rename(folder, moved));
+                    EXPECT_TRUE(QFile::link(outside.path(), folder));
+                }
+                return std::error_code();
+            });
+            writer.Write(folder + QStringLiteral("/ParGen.xml"), QByteArray("new"));
+            EXPECT_TRUE(swapped);
+            EXPECT_EQ(test::Read_Test_File(moved + QStringLiteral("/ParGen.xml")), QByteArray("new"));
+            EXPECT_TRUE(Entries(outside.path()).isEmpty())
+                << Entries(outside.path()).join(u' ').toStdString();
         }
-        EXPECT_EQ(test::Read_Test_File(outside_file), QByteArray("precious"));
-        EXPECT_EQ(Entries(outside.path()), QStringList{QStringLiteral("victim")});
-        EXPECT_EQ(Entries(project.path()).size(), 1);
     }
 }
 #endif
