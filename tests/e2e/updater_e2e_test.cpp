@@ -49,7 +49,8 @@ protected:
         Project_ = state.Project_Path;
         test::Write_ParGen(Project_,
                            {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("broker.example.com")},
-                            {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")}});
+                            {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")},
+                            {QStringLiteral("NTP_Poll_Time"), QStringLiteral("60")}});
         test::Write_Rec_Frames(Project_, {{{QStringLiteral("PGN"), QStringLiteral("127250")},
                                            {QStringLiteral("SA"), QStringLiteral("1")},
                                            {QStringLiteral("TP"), QStringLiteral("N")},
