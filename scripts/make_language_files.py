@@ -655,6 +655,168 @@ T = {
                                                      "!! Der Sendetakt muss zwischen 1 und 65535 ms liegen",
                                                      "!! La période d'envoi doit être comprise entre 1 et 65535 ms",
                                                      "!! El periodo de envío debe estar entre 1 y 65535 ms"),
+    # Update sequence: status lines and messages
+    "Checking that %1 answers...": ("Verifica che %1 risponda...", "Prüfe, ob %1 antwortet...",
+                                    "Vérification que %1 répond...", "Comprobando que %1 responde..."),
+    "Running %1 and waiting for it to end (at most %2 seconds)...": (
+        "Esecuzione di %1 in attesa della fine (al massimo %2 secondi)...",
+        "%1 läuft; warte auf sein Ende (höchstens %2 Sekunden)...",
+        "Exécution de %1 en attendant sa fin (au plus %2 secondes)...",
+        "Ejecutando %1 y esperando a que termine (como máximo %2 segundos)..."),
+    "The updater ended with status 0": ("Il programma di aggiornamento è terminato con stato 0",
+                                        "Das Aktualisierungsprogramm endete mit Status 0",
+                                        "Le programme de mise à jour s'est terminé avec le statut 0",
+                                        "El programa de actualización terminó con estado 0"),
+    "The updater %1 could not be started: %2.": (
+        "Il programma di aggiornamento %1 non può essere avviato: %2.",
+        "Das Aktualisierungsprogramm %1 kann nicht gestartet werden: %2.",
+        "Le programme de mise à jour %1 ne peut pas être lancé : %2.",
+        "No se puede iniciar el programa de actualización %1: %2."),
+    "The updater %1 is still running after %2 seconds; it is no longer awaited and its result is unknown.": (
+        "Il programma di aggiornamento %1 è ancora in esecuzione dopo %2 secondi; non lo si attende più e il "
+        "suo esito è sconosciuto.",
+        "Das Aktualisierungsprogramm %1 läuft nach %2 Sekunden noch; es wird nicht länger abgewartet, sein "
+        "Ergebnis ist unbekannt.",
+        "Le programme de mise à jour %1 tourne encore après %2 secondes ; il n'est plus attendu et son "
+        "résultat est inconnu.",
+        "El programa de actualización %1 sigue en marcha tras %2 segundos; ya no se espera y su resultado "
+        "es desconocido."),
+    "The updater %1 failed: %2.": ("Il programma di aggiornamento %1 è fallito: %2.",
+                                   "Das Aktualisierungsprogramm %1 ist fehlgeschlagen: %2.",
+                                   "Le programme de mise à jour %1 a échoué : %2.",
+                                   "El programa de actualización %1 ha fallado: %2."),
+    "The updater %1 failed with status %2.": ("Il programma di aggiornamento %1 è fallito con stato %2.",
+                                              "Das Aktualisierungsprogramm %1 ist mit Status %2 fehlgeschlagen.",
+                                              "Le programme de mise à jour %1 a échoué avec le statut %2.",
+                                              "El programa de actualización %1 ha fallado con estado %2."),
+    "This computer does not let the program send echo requests (ICMP), so it cannot check that %1 answers. "
+    "To allow it for every user: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"; or give the program "
+    "the right: setcap cap_net_raw+ep %2": (
+        "Questo computer non permette al programma di inviare richieste di eco (ICMP), quindi non può "
+        "verificare che %1 risponda. Per permetterlo a ogni utente: sysctl -w "
+        "net.ipv4.ping_group_range=\"0 2147483647\"; oppure dare il diritto al programma: "
+        "setcap cap_net_raw+ep %2",
+        "Dieser Rechner erlaubt dem Programm keine Echo-Anfragen (ICMP), daher kann es nicht prüfen, ob %1 "
+        "antwortet. Für alle Benutzer erlauben: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"; oder "
+        "dem Programm das Recht geben: setcap cap_net_raw+ep %2",
+        "Cet ordinateur ne permet pas au programme d'envoyer des demandes d'écho (ICMP) : il ne peut donc "
+        "pas vérifier que %1 répond. Pour l'autoriser à tous les utilisateurs : sysctl -w "
+        "net.ipv4.ping_group_range=\"0 2147483647\" ; ou donner le droit au programme : "
+        "setcap cap_net_raw+ep %2",
+        "Este equipo no permite al programa enviar solicitudes de eco (ICMP), así que no puede comprobar "
+        "que %1 responde. Para permitirlo a todos los usuarios: sysctl -w "
+        "net.ipv4.ping_group_range=\"0 2147483647\"; o dar el derecho al programa: "
+        "setcap cap_net_raw+ep %2"),
+    "Checking the rows of %1": ("Verifica delle righe di %1", "Prüfe die Zeilen von %1",
+                                "Vérification des lignes de %1", "Comprobando las filas de %1"),
+    "Compiling %1": ("Compilazione di %1", "Übersetze %1", "Compilation de %1", "Compilando %1"),
+    "Wrote %1 (%2 bytes) and %3 (%4 bytes)": ("Scritti %1 (%2 byte) e %3 (%4 byte)",
+                                              "%1 (%2 Bytes) und %3 (%4 Bytes) geschrieben",
+                                              "%1 (%2 octets) et %3 (%4 octets) écrits",
+                                              "Escritos %1 (%2 bytes) y %3 (%4 bytes)"),
+    "%1 answers": ("%1 risponde", "%1 antwortet", "%1 répond", "%1 responde"),
+    "Writing %1": ("Scrittura di %1", "Schreibe %1", "Écriture de %1", "Escribiendo %1"),
+    "Wrote %1": ("Scritto %1", "%1 geschrieben", "%1 écrit", "Escrito %1"),
+    "\"%1\" is not an IPv4 address.": ("\"%1\" non è un indirizzo IPv4.", "\"%1\" ist keine IPv4-Adresse.",
+                                       "« %1 » n'est pas une adresse IPv4.", "\"%1\" no es una dirección IPv4."),
+    "The echo request to %1 cannot be sent: %2.": (
+        "La richiesta di eco a %1 non può essere inviata: %2.",
+        "Die Echo-Anfrage an %1 kann nicht gesendet werden: %2.",
+        "La demande d'écho vers %1 ne peut pas être envoyée : %2.",
+        "No se puede enviar la solicitud de eco a %1: %2."),
+    "No ICMP socket can be opened: %1.": ("Nessun socket ICMP può essere aperto: %1.",
+                                          "Kein ICMP-Socket kann geöffnet werden: %1.",
+                                          "Aucun socket ICMP ne peut être ouvert : %1.",
+                                          "No se puede abrir ningún socket ICMP: %1."),
+    "The system's ping program cannot be used: %1.": ("Il programma ping del sistema non può essere usato: %1.",
+                                                      "Das Ping-Programm des Systems ist nicht nutzbar: %1.",
+                                                      "Le programme ping du système est inutilisable : %1.",
+                                                      "No se puede usar el programa ping del sistema: %1."),
+    # Rule editors: PGN status line, PGN cell hint and warnings line
+    "PGN \"%1\": not a number": ("PGN \"%1\": non è un numero", "PGN \"%1\": keine Zahl",
+                                 "PGN « %1 » : pas un nombre", "PGN \"%1\": no es un número"),
+    "PGN %1: %2": ("PGN %1: %2", "PGN %1: %2", "PGN %1 : %2", "PGN %1: %2"),
+    "PGN %1: unknown to the PGN catalogue": ("PGN %1: sconosciuto al catalogo dei PGN",
+                                             "PGN %1: im PGN-Katalog unbekannt",
+                                             "PGN %1 : inconnu du catalogue des PGN",
+                                             "PGN %1: desconocido en el catálogo de PGN"),
+    "PGN %1: unknown to the PGN catalogue (range %2)": ("PGN %1: sconosciuto al catalogo dei PGN (intervallo %2)",
+                                                        "PGN %1: im PGN-Katalog unbekannt (Bereich %2)",
+                                                        "PGN %1 : inconnu du catalogue des PGN (plage %2)",
+                                                        "PGN %1: desconocido en el catálogo de PGN (rango %2)"),
+    "Row %1: %2": ("Riga %1: %2", "Zeile %1: %2", "Ligne %1 : %2", "Fila %1: %2"),
+    "%1 warning(s). %2": ("%1 avviso/i. %2", "%1 Warnung(en). %2", "%1 avertissement(s). %2", "%1 aviso(s). %2"),
+    # Rows an update would send: refusals and capacity warnings
+    "!! The PGN is empty: the editor ends the table at this row and drops it and every row after it, but an "
+    "update would send them": (
+        "!! Il PGN è vuoto: l'editor termina la tabella a questa riga e scarta questa e tutte le seguenti, "
+        "ma un aggiornamento le invierebbe",
+        "!! Die PGN ist leer: der Editor beendet die Tabelle in dieser Zeile und verwirft sie mit allen "
+        "folgenden, eine Aktualisierung würde sie aber senden",
+        "!! Le PGN est vide : l'éditeur termine la table à cette ligne et l'abandonne avec toutes les "
+        "suivantes, mais une mise à jour les enverrait",
+        "!! El PGN está vacío: el editor termina la tabla en esta fila y la descarta con todas las "
+        "siguientes, pero una actualización las enviaría"),
+    "!! [MQTT Publish] The Topic is blank: the editor ends the table at this row and drops it and every row "
+    "after it, but an update would send them": (
+        "!! [MQTT Publish] Il topic è vuoto: l'editor termina la tabella a questa riga e scarta questa e "
+        "tutte le seguenti, ma un aggiornamento le invierebbe",
+        "!! [MQTT Publish] Das Topic ist leer: der Editor beendet die Tabelle in dieser Zeile und verwirft "
+        "sie mit allen folgenden, eine Aktualisierung würde sie aber senden",
+        "!! [MQTT Publish] Le topic est vide : l'éditeur termine la table à cette ligne et l'abandonne avec "
+        "toutes les suivantes, mais une mise à jour les enverrait",
+        "!! [MQTT Publish] El topic está vacío: el editor termina la tabla en esta fila y la descarta con "
+        "todas las siguientes, pero una actualización las enviaría"),
+    "!! [MQTT Subscribe] The Topic is blank: the editor ends the table at this row and drops it and every "
+    "row after it, but an update would send them": (
+        "!! [MQTT Subscribe] Il topic è vuoto: l'editor termina la tabella a questa riga e scarta questa e "
+        "tutte le seguenti, ma un aggiornamento le invierebbe",
+        "!! [MQTT Subscribe] Das Topic ist leer: der Editor beendet die Tabelle in dieser Zeile und "
+        "verwirft sie mit allen folgenden, eine Aktualisierung würde sie aber senden",
+        "!! [MQTT Subscribe] Le topic est vide : l'éditeur termine la table à cette ligne et l'abandonne "
+        "avec toutes les suivantes, mais une mise à jour les enverrait",
+        "!! [MQTT Subscribe] El topic está vacío: el editor termina la tabla en esta fila y la descarta con "
+        "todas las siguientes, pero una actualización las enviaría"),
+    "%1 rules, more than the %2 rows of the editor's table: the editor cannot open this file, but the "
+    "gateway's table holds %3 and an update sends them all": (
+        "%1 regole, più delle %2 righe della tabella dell'editor: l'editor non può aprire questo file, ma la "
+        "tabella del gateway ne contiene %3 e un aggiornamento le invia tutte",
+        "%1 Regeln, mehr als die %2 Zeilen der Editortabelle: der Editor kann diese Datei nicht öffnen, "
+        "aber die Tabelle des Gateways fasst %3, und eine Aktualisierung sendet sie alle",
+        "%1 règles, plus que les %2 lignes de la table de l'éditeur : l'éditeur ne peut pas ouvrir ce "
+        "fichier, mais la table de la passerelle en contient %3 et une mise à jour les envoie toutes",
+        "%1 reglas, más que las %2 filas de la tabla del editor: el editor no puede abrir este archivo, "
+        "pero la tabla de la pasarela admite %3 y una actualización las envía todas"),
+    "The rules take %1 data bytes, more than the %2 the editor allows: they still fit the gateway's data "
+    "offsets, and an update sends them all": (
+        "Le regole occupano %1 byte di dati, più dei %2 permessi dall'editor: rientrano comunque negli "
+        "offset del gateway e un aggiornamento le invia tutte",
+        "Die Regeln belegen %1 Datenbytes, mehr als die %2, die der Editor erlaubt: sie passen noch in die "
+        "Datenoffsets des Gateways, und eine Aktualisierung sendet sie alle",
+        "Les règles prennent %1 octets de données, plus que les %2 permis par l'éditeur : elles tiennent "
+        "encore dans les décalages de la passerelle, et une mise à jour les envoie toutes",
+        "Las reglas ocupan %1 bytes de datos, más que los %2 que permite el editor: aún caben en los "
+        "desplazamientos de la pasarela y una actualización las envía todas"),
+    "[MQTT Publish] %1 rows, more than the %2 rows of the editor's table: the editor cannot open this file, "
+    "but an update sends them all": (
+        "[MQTT Publish] %1 righe, più delle %2 righe della tabella dell'editor: l'editor non può aprire "
+        "questo file, ma un aggiornamento le invia tutte",
+        "[MQTT Publish] %1 Zeilen, mehr als die %2 Zeilen der Editortabelle: der Editor kann diese Datei "
+        "nicht öffnen, aber eine Aktualisierung sendet sie alle",
+        "[MQTT Publish] %1 lignes, plus que les %2 lignes de la table de l'éditeur : l'éditeur ne peut pas "
+        "ouvrir ce fichier, mais une mise à jour les envoie toutes",
+        "[MQTT Publish] %1 filas, más que las %2 filas de la tabla del editor: el editor no puede abrir este "
+        "archivo, pero una actualización las envía todas"),
+    "[MQTT Subscribe] %1 rows, more than the %2 rows of the editor's table: the editor cannot open this "
+    "file, but an update sends them all": (
+        "[MQTT Subscribe] %1 righe, più delle %2 righe della tabella dell'editor: l'editor non può aprire "
+        "questo file, ma un aggiornamento le invia tutte",
+        "[MQTT Subscribe] %1 Zeilen, mehr als die %2 Zeilen der Editortabelle: der Editor kann diese Datei "
+        "nicht öffnen, aber eine Aktualisierung sendet sie alle",
+        "[MQTT Subscribe] %1 lignes, plus que les %2 lignes de la table de l'éditeur : l'éditeur ne peut "
+        "pas ouvrir ce fichier, mais une mise à jour les envoie toutes",
+        "[MQTT Subscribe] %1 filas, más que las %2 filas de la tabla del editor: el editor no puede abrir "
+        "este archivo, pero una actualización las envía todas"),
 }
 
 # Families of texts that differ only in a word or a number.

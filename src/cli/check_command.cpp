@@ -1,50 +1,15 @@
-// quillan-cli check PROJECT_DIR: what each editor would say on OK about its project file, without a window.
+// quillan-cli check PROJECT_DIR: what each editor would say on OK about every row of its project file that
+// an update would send, without a window.
 
 #include "cli_output.h"
-#include "core/base/project_error.h"
 #include "core/localisation/text_table.h"
-#include "core/nmea/frame_rules.h"
-#include "core/parameters/parameter_file.h"
-#include "core/projects/project_file_names.h"
-#include "core/topics/topic_tables.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <functional>
-#include <optional>
+#include "core/update/project_row_checks.h"
 
 namespace quillan::cli {
 
 namespace {
 
 const QString Command = QStringLiteral("check");
-
-// The check of one project file: the message its editor shows on OK after loading the file unchanged, or
-// nothing when the file passes. A file that cannot be loaded raises Project_Error.
-using File_Check = std::function<std::optional<QString>(const QString& path, const Text_Table& texts)>;
-
-struct Project_File_Check {
-    QStringView File_Name;
-    File_Check Check; // empty: the file's editor has no check here yet
-};
-
-// The topic and rule files' checks give "OK" when the file passes.
-template <QString (*Check)(const QString&, const Text_Table&)>
-std::optional<QString> Table_File_Check(const QString& path, const Text_Table& texts) {
-    QString message = Check(path, texts);
-    if (message == u"OK") {
-        return std::nullopt;
-    }
-    return message;
-}
-
-// The project files in the order they are reported.
-const Project_File_Check Checks[] = {
-    {ParGen_File_Name, Check_Parameter_File},
-    {MQTT_Set_Topic_File_Name, Table_File_Check<Check_Topics_File>},
-    {NMEA_Rec_Frames_File_Name, Table_File_Check<Check_Receive_Rules_File>},
-    {NMEA_Send_Frames_File_Name, Table_File_Check<Check_Send_Rules_File>},
-};
 
 // A message on one line: backslash and line breaks written as escapes.
 QString One_Line(const QString& message) {
@@ -59,8 +24,11 @@ QString One_Line(const QString& message) {
 } // namespace
 
 // Prints one line per project file: its name, ": ", then "not present", "OK", the message of the first
-// failing check, "cannot be loaded" (the reason on standard error) or "not checked yet". Exit 0 when every
-// checked file passes, 1 when one fails or cannot be loaded, 2 for a usage error.
+// failing row (every row of the file in file order, as the compile takes them), or "cannot be loaded"
+// (the reason on standard error). A file past its editor's capacity (more rows than the grid, more data
+// bytes than the editor allows) is checked row by row like any other, and each such finding follows as
+// a line "NAME: warning: ...". Exit 0 when every file passes, warnings or not; 1 when one fails or cannot
+// be loaded; 2 for a usage error.
 int Run_Check(const QStringList& args) {
     if (args.size() != 1) {
         return Usage_Error(Command, args.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
@@ -72,28 +40,23 @@ int Run_Check(const QStringList& args) {
     }
     const Text_Table texts; // the English texts, as the editors show them by default
     int status = Exit_Success;
-    for (const Project_File_Check& check : Checks) {
-        const QString path = QDir(project).filePath(check.File_Name.toString());
-        const QFileInfo info(path);
+    for (const Project_File_Findings& file : Check_Project_Rows(project, texts)) {
         QString verdict;
-        if (!info.exists() && !info.isSymLink()) {
+        if (!file.Present) {
             verdict = QStringLiteral("not present");
-        } else if (!check.Check) {
-            verdict = QStringLiteral("not checked yet");
+        } else if (file.Load_Error) {
+            Print_Err(QStringLiteral("quillan-cli: %1\n").arg(*file.Load_Error));
+            verdict = QStringLiteral("cannot be loaded");
         } else {
-            try {
-                const std::optional<QString> message = check.Check(path, texts);
-                verdict = message ? One_Line(*message) : QStringLiteral("OK");
-                if (message) {
-                    status = Exit_Failure;
-                }
-            } catch (const Project_Error& error) {
-                Print_Err(QStringLiteral("quillan-cli: %1\n").arg(error.Message()));
-                verdict = QStringLiteral("cannot be loaded");
-                status = Exit_Failure;
-            }
+            verdict = file.Rows.Refusal ? One_Line(*file.Rows.Refusal) : QStringLiteral("OK");
         }
-        Print_Out(QStringLiteral("%1: %2\n").arg(check.File_Name, verdict));
+        if (file.Refused()) {
+            status = Exit_Failure;
+        }
+        Print_Out(QStringLiteral("%1: %2\n").arg(file.File_Name, verdict));
+        for (const Row_Warning& warning : file.Rows.Warnings) {
+            Print_Out(QStringLiteral("%1: warning: %2\n").arg(file.File_Name, One_Line(warning.Text)));
+        }
     }
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include "cli_output.h"
 #include "core/compiler/bank_compiler.h"
+#include "core/localisation/text_table.h"
+#include "core/update/project_row_checks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +18,19 @@ QString Size_Line(const QString& path, qsizetype size) {
     return QStringLiteral("%1 %2 bytes\n").arg(QDir::toNativeSeparators(path)).arg(size);
 }
 
+void Warn(const QString& text) {
+    Print_Err(QStringLiteral("quillan-cli compile: warning: %1\n").arg(text));
+}
+
 } // namespace
 
 // Compiles the project folder into bin/bank1.bin and bin/bank2.bin, as the device update does, and prints
-// each file's path and size. A project that cannot be compiled raises Project_Error before any file is
-// written; main reports it and exits with Exit_Failure. A missing or extra argument, or a PROJECT_DIR
-// that is not a folder, is a usage error.
+// each file's path and size. What the device update would refuse before it compiles (a row that fails its
+// editor's check) and what it lets pass with a warning (a file past its editor's capacity) are printed
+// as warnings on standard error; the compile itself takes every row as it always has, so the images and
+// the exit status do not depend on them. A project that cannot be compiled raises Project_Error before
+// any file is written; main reports it and exits with Exit_Failure. A missing or extra argument, or a
+// PROJECT_DIR that is not a folder, is a usage error.
 int Run_Compile(const QStringList& args) {
     if (args.size() != 1) {
         return Usage_Error(Command, args.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
@@ -30,6 +39,15 @@ int Run_Compile(const QStringList& args) {
     const QString project = args.front();
     if (!Is_Project_Folder_Argument(Command, project)) {
         return Exit_Usage;
+    }
+    const Text_Table texts;
+    for (const Project_File_Findings& file : Check_Project_Rows(project, texts)) {
+        if (file.Refused()) {
+            Warn(file.Refusal_Text());
+        }
+        for (const Row_Warning& warning : file.Rows.Warnings) {
+            Warn(file.File_Name.toString() + QStringLiteral(": ") + warning.Text);
+        }
     }
     const Compiled_Banks banks = Build_Banks(project);
     Save_Banks(project, banks);

@@ -3,12 +3,13 @@
 
 #include "cli_output.h"
 #include "core/base/clock.h"
-#include "core/compiler/bank_compiler.h"
 #include "core/localisation/text_table.h"
 #include "core/shell/program_start.h"
+#include "core/shell/start_up.h"
 #include "core/update/echo_client.h"
+#include "core/update/ping_command.h"
+#include "core/update/update_sequence.h"
 #include "core/update/updater_parameters.h"
-#include "core/update/updater_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,17 +75,32 @@ QString Parse(const QStringList& args, Update_Arguments& parsed) {
     return {};
 }
 
-int Fail(const QString& reason) {
-    Print_Err(QStringLiteral("quillan-cli update: %1\n").arg(reason));
-    return Exit_Failure;
-}
+// Prints each step on standard output as it begins and ends, warnings and the reason of a failure on
+// standard error.
+class Cli_Update_Observer final : public Update_Observer {
+public:
+    void Step_Begun(Update_Step /*step*/, const QString& status) override {
+        Print_Out(status + u'\n');
+        // What was printed comes before anything the updater writes to the same output.
+        std::fflush(stdout);
+    }
+    void Step_Done(Update_Step /*step*/, const QString& result) override { Print_Out(result + u'\n'); }
+    void Warning(const QString& text) override {
+        Print_Err(QStringLiteral("quillan-cli update: warning: %1\n").arg(text));
+    }
+    void Ended(const Update_Report& report) override {
+        if (report.End != Update_End::Done) {
+            Print_Err(QStringLiteral("quillan-cli update: %1\n").arg(report.Message));
+        }
+    }
+};
 
 } // namespace
 
-// Compiles and saves the banks, checks with ICMP echo that the address answers, writes
-// Ethernet_Update.xml beside this program and runs the updater beside it, waiting for its end. Prints
-// each step. Exit 0 when the updater ended with status 0, 1 with the reason for anything else, 2 for a
-// usage error. A project that cannot be compiled raises Project_Error, which main reports (exit 1).
+// Checks every row the compile takes as its editor does, compiles and saves the banks, checks with ICMP
+// echo (or the system's ping) that the address answers, writes Ethernet_Update.xml beside this program
+// and runs the updater beside it, waiting for its end. Prints each step. Exit 0 when the updater ended
+// with status 0, 1 with the reason for anything else, 2 for a usage error.
 int Run_Update(const QStringList& args) {
     Update_Arguments parsed;
     if (const QString error = Parse(args, parsed); !error.isEmpty()) {
@@ -92,47 +108,21 @@ int Run_Update(const QStringList& args) {
     }
     const QString project = QDir(parsed.Project).absolutePath();
     const QString exe_path = QCoreApplication::applicationDirPath();
-
-    Print_Out(QStringLiteral("Compiling %1\n").arg(Native(project)));
-    const Compiled_Banks banks = Build_Banks(project);
-    Save_Banks(project, banks);
-    Print_Out(QStringLiteral("Wrote %1 (%2 bytes) and %3 (%4 bytes)\n")
-                  .arg(Native(Bank1_Path(project)))
-                  .arg(banks.Bank1.size())
-                  .arg(Native(Bank2_Path(project)))
-                  .arg(banks.Bank2.size()));
-
-    Print_Out(QStringLiteral("Checking that %1 answers ICMP echo\n").arg(parsed.Address));
+    const Text_Table texts; // the English texts
+    Cli_Update_Observer observer;
+    if (Prepare_Update(project, texts, observer).End != Update_End::Done) {
+        return Exit_Failure;
+    }
     System_Clock clock;
     System_Echo_Client echo(clock);
+    System_Ping_Command ping;
+    System_Program_Starter starter;
+    Update_Means means{texts, echo, ping, clock, starter, Program_Wait_Limit};
     int ping_res = 0;
-    QString echo_error;
-    if (!Send_Ping(parsed.Address, echo, clock, ping_res, &echo_error)) {
-        if (ping_res == 2) {
-            return Fail(English_Default_Text(1036)); // "Device Not Found!"
-        }
-        return Fail(QStringLiteral("%1 (%2)").arg(English_Default_Text(1037),
-                                                  echo_error)); // "Error!!! Check the Ip Address"
-    }
-    Print_Out(QStringLiteral("%1 answers\n").arg(parsed.Address));
-
-    const QString parameter_file = Ethernet_Update_File(exe_path);
-    Write_Ethernet_Update_File(parameter_file, {parsed.Address, parsed.Item, parsed.Read_Back,
-                                                QDir(exe_path).filePath(QStringLiteral("MASTER")), project});
-    Print_Out(QStringLiteral("Wrote %1\n").arg(Native(parameter_file)));
-
-    const QString updater = Updater_Program(exe_path);
-    Print_Out(QStringLiteral("Running %1 and waiting for it to end (at most %2 seconds)\n")
-                  .arg(Native(updater))
-                  .arg(std::chrono::duration_cast<std::chrono::seconds>(Program_Wait_Limit).count()));
-    // What was printed comes before anything the updater writes to the same output.
-    std::fflush(stdout);
-    const Program_Run run = Run_Program(updater, QString(), false, Program_Wait_Limit, clock);
-    if (const QString problem = Updater_Problem(updater, run, Program_Wait_Limit); !problem.isEmpty()) {
-        return Fail(problem);
-    }
-    Print_Out(QStringLiteral("The updater ended with status 0\n"));
-    return Exit_Success;
+    const Update_Choice choice{parsed.Address, parsed.Item, parsed.Read_Back,
+                               QDir(exe_path).filePath(Master_Folder_Name.toString()), project};
+    return Deliver_Update(choice, exe_path, means, observer, ping_res).End == Update_End::Done ? Exit_Success
+                                                                                               : Exit_Failure;
 }
 
 } // namespace quillan::cli

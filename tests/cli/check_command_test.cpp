@@ -1,6 +1,7 @@
 #include "support/cli_runner.h"
 #include "support/project_fixture.h"
 #include "support/test_files.h"
+#include <functional>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -90,29 +91,79 @@ TEST(Cli_Check, Rule_Files_Are_Checked_As_Their_Editors_Do) {
     EXPECT_TRUE(result.Err.contains(QStringLiteral("NMEA_Send_Frames.xml"))) << result.Err.toStdString();
 }
 
-TEST(Cli_Check, A_Rule_File_Longer_Than_The_Grid_Cannot_Be_Loaded) {
-    QTemporaryDir project;
-    std::vector<test::Fields> rules(63, test::Fields{{QStringLiteral("PGN"), QStringLiteral("127250")}});
-    test::Write_Rec_Frames(project.path(), rules);
-    const Check_Result result = Run_Check({project.path()});
-    EXPECT_EQ(result.Exit_Code, 1);
-    EXPECT_TRUE(result.Out.contains(QStringLiteral("NMEA_Rec_Frames.xml: cannot be loaded\n")))
-        << result.Out.toStdString();
-    EXPECT_TRUE(result.Err.contains(QStringLiteral("63"))) << result.Err.toStdString();
+test::Fields Receive_Rule(const QString& pgn, const QString& transport = QStringLiteral("N"),
+                          const QString& bytes = QStringLiteral("8")) {
+    return {{QStringLiteral("PGN"), pgn},
+            {QStringLiteral("SA"), QStringLiteral("1")},
+            {QStringLiteral("TP"), transport},
+            {QStringLiteral("FP"), QStringLiteral("N")},
+            {QStringLiteral("TP_Start"), QStringLiteral("0")},
+            {QStringLiteral("TP_NByte"), bytes}};
 }
 
-TEST(Cli_Check, A_Topic_Section_Longer_Than_The_Grid_Cannot_Be_Loaded) {
-    QTemporaryDir project;
-    const test::Fields row = {{QStringLiteral("Topic"), QStringLiteral("t")},
-                              {QStringLiteral("Retained"), QStringLiteral("N")},
-                              {QStringLiteral("QoS"), QStringLiteral("0")},
-                              {QStringLiteral("Mnemonic"), QStringLiteral("m")}};
-    test::Write_Topics(project.path(), {}, std::vector<test::Fields>(1025, row));
-    const Check_Result result = Run_Check({project.path()});
-    EXPECT_EQ(result.Exit_Code, 1);
-    EXPECT_TRUE(result.Out.contains(QStringLiteral("MQTT_Set_Topic.xml: cannot be loaded\n")))
-        << result.Out.toStdString();
-    EXPECT_TRUE(result.Err.contains(QStringLiteral("1025"))) << result.Err.toStdString();
+// Every row an update would send is checked, however many the file holds; the editors' capacity only
+// warns.
+TEST(Cli_Check, Every_Row_The_Compile_Takes_Is_Checked_And_Capacity_Only_Warns) {
+    const test::Fields topic = {{QStringLiteral("Topic"), QStringLiteral("t")},
+                                {QStringLiteral("Retained"), QStringLiteral("N")},
+                                {QStringLiteral("QoS"), QStringLiteral("0")},
+                                {QStringLiteral("DataType"), QStringLiteral("String")},
+                                {QStringLiteral("Dimension"), QStringLiteral("4")},
+                                {QStringLiteral("Position"), QStringLiteral("0")},
+                                {QStringLiteral("Mnemonic"), QStringLiteral("m")}};
+    struct Case {
+        const char* Name;
+        std::function<void(const QString&)> Write;
+        const char* Lines; // the lines of the file, after the others
+        int Exit_Code;
+    };
+    const Case cases[] = {
+        {"empty PGN before a row of 1000 bytes",
+         [](const QString& p) {
+             test::Write_Rec_Frames(
+                 p, {Receive_Rule(QStringLiteral("127250")), Receive_Rule(QString()),
+                     Receive_Rule(QStringLiteral("126996"), QStringLiteral("Y"), QStringLiteral("1000"))});
+         },
+         "NMEA_Rec_Frames.xml: Error in row 2!! The PGN is empty: the editor ends the table at this row and "
+         "drops it and every row after it, but an update would send them\n",
+         1},
+        {"63 rules without a source address",
+         [](const QString& p) {
+             test::Write_Rec_Frames(
+                 p, std::vector<test::Fields>(63, {{QStringLiteral("PGN"), QStringLiteral("127250")}}));
+         },
+         "NMEA_Rec_Frames.xml: Error in row 1!! Source Address must be between 0 and 239\n"
+         "NMEA_Rec_Frames.xml: warning: 63 rules, more than the 62 rows of the editor's table: the editor "
+         "cannot open this file, but the gateway's table holds 512 and an update sends them all\n",
+         1},
+        {"100 good rules",
+         [](const QString& p) {
+             test::Write_Rec_Frames(p,
+                                    std::vector<test::Fields>(100, Receive_Rule(QStringLiteral("127250"))));
+         },
+         "NMEA_Rec_Frames.xml: OK\n"
+         "NMEA_Rec_Frames.xml: warning: 100 rules, more than the 62 rows of the editor's table: the editor "
+         "cannot open this file, but the gateway's table holds 512 and an update sends them all\n"
+         "NMEA_Rec_Frames.xml: warning: The rules take 800 data bytes, more than the 512 the editor allows: "
+         "they still fit the gateway's data offsets, and an update sends them all\n",
+         0},
+        {"1025 good subscribe topics",
+         [topic](const QString& p) { test::Write_Topics(p, {}, std::vector<test::Fields>(1025, topic)); },
+         "MQTT_Set_Topic.xml: OK\n"
+         "MQTT_Set_Topic.xml: warning: [MQTT Subscribe] 1025 rows, more than the 1024 rows of the editor's "
+         "table: the editor cannot open this file, but an update sends them all\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir project;
+        test::Write_ParGen(project.path(), Good_Parameters);
+        c.Write(project.path());
+        const Check_Result result = Run_Check({project.path()});
+        EXPECT_EQ(result.Exit_Code, c.Exit_Code) << result.Err.toStdString();
+        EXPECT_TRUE(result.Out.contains(QString::fromUtf8(c.Lines))) << result.Out.toStdString();
+        EXPECT_TRUE(result.Err.isEmpty()) << result.Err.toStdString();
+    }
 }
 
 TEST(Cli_Check, Usage_Errors) {

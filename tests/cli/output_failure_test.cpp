@@ -33,7 +33,9 @@ TEST(Cli_Output, A_Failed_Write_To_Either_Stream_Exits_With_1) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
     QTemporaryDir project;
-    test::Write_Rec_Frames(project.path(), {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
+    // A rule that passes its editor's check, so that compile has no warning to write.
+    test::Write_Rec_Frames(project.path(), {{{QStringLiteral("PGN"), QStringLiteral("127250")},
+                                             {QStringLiteral("SA"), QStringLiteral("1")}}});
     ASSERT_EQ(test::Run_Cli({QStringLiteral("compile"), project.path()}).Exit_Code, 0);
     const QString bank1 = project.filePath(QStringLiteral("bin/bank1.bin"));
     const QString bank2 = project.filePath(QStringLiteral("bin/bank2.bin"));

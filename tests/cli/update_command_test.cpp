@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Project));
         Cli = App + QStringLiteral("/quillan-cli");
         ASSERT_TRUE(QFile::copy(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"), Cli));
-        test::Write_ParGen(Project, {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("192.168.1.50")}});
+        test::Write_ParGen(Project, {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("192.168.1.50")},
+                                     {QStringLiteral("NTP_Poll_Time"), QStringLiteral("60")}});
     }
 
     // Skips a test that needs 127.0.0.1 to answer when this system allows no ICMP socket.

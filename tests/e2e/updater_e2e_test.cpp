@@ -50,7 +50,8 @@ protected:
         Project_ = state.Project_Path;
         test::Write_ParGen(Project_,
                            {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("broker.example.com")},
-                            {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")}});
+                            {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")},
+                            {QStringLiteral("NTP_Poll_Time"), QStringLiteral("60")}});
         test::Write_Rec_Frames(Project_, {{{QStringLiteral("PGN"), QStringLiteral("127250")},
                                            {QStringLiteral("SA"), QStringLiteral("1")},
                                            {QStringLiteral("TP"), QStringLiteral("N")},
@@ -284,6 +285,75 @@ TEST_F(Updater_E2E, The_Simulator_Never_Saves_Its_Memory_Through_A_Link) {
     EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
 }
 #endif
+
+// An update sends only rows that pass their editors' checks: a rule file longer than its editor's grid
+// goes to the device whole, and a row its editor refuses stops quillan-cli before anything is written or
+// started.
+TEST_F(Updater_E2E, Quillan_Cli_Update_Sends_Only_Rows_That_Pass_Their_Editors_Checks) {
+    const QString address = Address(15);
+    {
+        System_Clock clock;
+        System_Echo_Client echo(clock);
+        const Echo_Reply reply = echo.Ping(address, std::chrono::milliseconds(3000));
+        if (reply.Failed || reply.Bytes_Received <= 0) {
+            GTEST_SKIP() << "no ICMP echo on this system: " << reply.Error.toStdString();
+        }
+    }
+    const QString cli = QDir(Exe_).filePath(QStringLiteral("quillan-cli"));
+    ASSERT_TRUE(QFile::copy(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"), cli));
+    const auto rule = [](int pgn) {
+        return test::Fields{{QStringLiteral("PGN"), QString::number(pgn)},
+                            {QStringLiteral("SA"), QStringLiteral("1")},
+                            {QStringLiteral("TP_Start"), QStringLiteral("0")},
+                            {QStringLiteral("TP_NByte"), QStringLiteral("4")}};
+    };
+    struct Case {
+        const char* Name;
+        const char* Bad_Pgn; // a row appended after 100 good ones, or nothing
+        int Exit_Code;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"100 good rules", nullptr, 0, "warning: NMEA_Rec_Frames.xml: 100 rules, more than the 62 rows"},
+        {"a PGN past 32 bits in row 101", "2147483648", 1,
+         "quillan-cli update: NMEA_Rec_Frames.xml: Error in row 101!! PGN must be between 0x00000 and "
+         "0x1FFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<test::Fields> rules;
+        for (int i = 0; i < 100; ++i) {
+            rules.push_back(rule(127250 + i));
+        }
+        if (c.Bad_Pgn != nullptr) {
+            rules.push_back(rule(0));
+            rules.back().front().second = QString::fromUtf8(c.Bad_Pgn);
+        }
+        test::Write_Rec_Frames(Project_, rules);
+        QFile::remove(Bank1_Path(Project_));
+        QFile::remove(Bank2_Path(Project_));
+        QFile::remove(Ethernet_Update_File(Exe_));
+        QDir(Memory_).removeRecursively();
+        Start_Simulator(address);
+        const test::Cli_Result run =
+            test::Run_Cli_At(cli, {QStringLiteral("update"), Project_, QStringLiteral("--ip"), address,
+                                   QStringLiteral("--item"), QStringLiteral("2")});
+        Stop_Simulator();
+        EXPECT_EQ(run.Exit_Code, c.Exit_Code) << run.Out.toStdString() << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+        if (c.Exit_Code == 0) {
+            const Compiled_Banks banks = Build_Banks(Project_);
+            EXPECT_EQ(Memory("bank1.bin"), banks.Bank1);
+            EXPECT_EQ(Memory("bank2.bin"), banks.Bank2);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(Bank2_Path(Project_)));
+            EXPECT_FALSE(QFileInfo::exists(Ethernet_Update_File(Exe_)));
+            EXPECT_TRUE(Memory("bank2.bin").isEmpty());
+            EXPECT_TRUE(Simulator_Log_.contains(QStringLiteral("0 requests answered")))
+                << Simulator_Log_.toStdString();
+        }
+    }
+}
 
 } // namespace
 } // namespace quillan

@@ -26,7 +26,7 @@ public:
 // repeats once the script is used up. A silent answer takes the whole time-out on the fake clock.
 class Scripted_Echo_Client final : public Echo_Client {
 public:
-    enum class Outcome { Reply, Silent, Error };
+    enum class Outcome { Reply, Silent, Error, No_Socket };
 
     explicit Scripted_Echo_Client(Fake_Clock& clock) : Clock_(clock) {}
 
@@ -40,12 +40,16 @@ public:
         switch (outcome) {
         case Outcome::Reply:
             Clock_.Now += std::chrono::milliseconds(1);
-            return {false, {}, Echo_Data_Size};
+            return {false, {}, Echo_Data_Size, Echo_Failure::None, {}};
         case Outcome::Silent:
             Clock_.Now += timeout;
             return {};
         case Outcome::Error:
-            return {true, QStringLiteral("scripted failure"), 0};
+            return {true, QStringLiteral("scripted failure"), 0, Echo_Failure::Send_Failed,
+                    QStringLiteral("scripted failure")};
+        case Outcome::No_Socket:
+            return {true, QStringLiteral("cannot open an ICMP socket (scripted)"), 0, Echo_Failure::No_Socket,
+                    QStringLiteral("Operation not permitted")};
         }
         return {};
     }

@@ -6,6 +6,7 @@
 // attribute of the file's row element. The table ends at its first row whose PGN cell is empty.
 
 #include "core/tables/grid_data.h"
+#include "core/tables/row_findings.h"
 
 #include <QString>
 #include <QStringView>
@@ -47,6 +48,8 @@ const Rule_Table_Format& Send_Rule_Format();
 
 // An empty grid of the format, its headers and hints taken from texts.
 Grid_Data Make_Rule_Grid(const Rule_Table_Format& format, const Text_Table& texts);
+// The same with row_count rows, the header row included.
+Grid_Data Make_Rule_Grid(const Rule_Table_Format& format, const Text_Table& texts, int row_count);
 // Takes the headers and hints from texts again (after a language change).
 void Set_Rule_Grid_Texts(Grid_Data& grid, const Rule_Table_Format& format, const Text_Table& texts);
 
@@ -79,5 +82,29 @@ QString Check_Receive_Rules_File(const QString& path, const Text_Table& texts);
 QString Check_Send_Rules_File(const QString& path, const Text_Table& texts);
 QString Check_Receive_Rules_File(const QString& path);
 QString Check_Send_Rules_File(const QString& path);
+
+// The check of one rule of the editor's OK button, without the sum over the table: the message, or
+// nothing when the row passes.
+std::optional<QString> Check_Receive_Rule(const Grid_Data& grid, int row, const Text_Table& texts);
+std::optional<QString> Check_Send_Rule(const Grid_Data& grid, int row, const Text_Table& texts);
+
+// Every row of a rule file as the compile takes it: the grid has room for all of them (at least the
+// editor's 62), Rows counts the rows the file holds. A missing file has none. A file that is not
+// well-formed raises Project_Error.
+struct Rule_File_Rows {
+    Grid_Data Grid;
+    int Rows = 0;
+};
+Rule_File_Rows Read_Rule_File_Rows(const Rule_Table_Format& format, const Text_Table& texts,
+                                   const QString& path);
+
+// Checks every row of the file that the compile takes with its editor's row check. A row with an empty
+// PGN, which the editor takes as the table's end and drops with every row after it, is refused too. More
+// rules than the editor's grid, or more data bytes than it allows, are warnings: the gateway's tables
+// take them.
+Row_Findings Check_Rule_File_Rows(const Rule_Table_Format& format, const Rule_File_Rows& rows,
+                                  const Text_Table& texts);
+Row_Findings Check_Rule_File_Rows(const Rule_Table_Format& format, const QString& path,
+                                  const Text_Table& texts);
 
 } // namespace quillan

@@ -273,6 +273,41 @@ private:
     std::vector<Lint_Warning> Warnings_;
 };
 
+// Files past their editor's capacity, which an update still sends whole.
+void Add_Capacity_Warnings(const QString& project_dir, std::vector<Lint_Warning>& warnings) {
+    const Text_Table texts;
+    const QDir dir(project_dir);
+    std::vector<Row_Warning> found =
+        Check_Rule_File_Rows(Receive_Rule_Format(), dir.filePath(NMEA_Rec_Frames_File_Name.toString()), texts)
+            .Warnings;
+    for (const auto& more :
+         {Check_Rule_File_Rows(Send_Rule_Format(), dir.filePath(NMEA_Send_Frames_File_Name.toString()),
+                               texts),
+          Check_Topic_File_Rows(dir.filePath(MQTT_Set_Topic_File_Name.toString()), texts)}) {
+        found.insert(found.end(), more.Warnings.begin(), more.Warnings.end());
+    }
+    for (const Row_Warning& warning : found) {
+        switch (warning.Table) {
+        case Row_Table::Receive_Rules:
+            warnings.push_back(
+                {NMEA_Rec_Frames_File_Name.toString(), Receive_Section, warning.Row, warning.Text});
+            break;
+        case Row_Table::Send_Rules:
+            warnings.push_back(
+                {NMEA_Send_Frames_File_Name.toString(), Send_Section, warning.Row, warning.Text});
+            break;
+        case Row_Table::Publish_Topics:
+            warnings.push_back(
+                {MQTT_Set_Topic_File_Name.toString(), Publish_Section, warning.Row, warning.Text});
+            break;
+        case Row_Table::Subscribe_Topics:
+            warnings.push_back(
+                {MQTT_Set_Topic_File_Name.toString(), Subscribe_Section, warning.Row, warning.Text});
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString Lint_Warning::Text() const {
@@ -288,9 +323,17 @@ Lint_Tables Make_Lint_Tables() {
 Lint_Tables Load_Lint_Tables(const QString& project_dir) {
     Lint_Tables tables = Make_Lint_Tables();
     const QDir dir(project_dir);
-    Load_Rule_File(tables.Receive, Receive_Rule_Format(), dir.filePath(NMEA_Rec_Frames_File_Name.toString()));
-    Load_Rule_File(tables.Send, Send_Rule_Format(), dir.filePath(NMEA_Send_Frames_File_Name.toString()));
-    Load_Topic_File(tables.Publish, tables.Subscribe, dir.filePath(MQTT_Set_Topic_File_Name.toString()));
+    // Every row the compile takes, also past the editors' grids.
+    const Text_Table texts;
+    tables.Receive =
+        Read_Rule_File_Rows(Receive_Rule_Format(), texts, dir.filePath(NMEA_Rec_Frames_File_Name.toString()))
+            .Grid;
+    tables.Send =
+        Read_Rule_File_Rows(Send_Rule_Format(), texts, dir.filePath(NMEA_Send_Frames_File_Name.toString()))
+            .Grid;
+    Topic_File_Rows topics = Read_Topic_File_Rows(dir.filePath(MQTT_Set_Topic_File_Name.toString()), texts);
+    tables.Publish = std::move(topics.Publish);
+    tables.Subscribe = std::move(topics.Subscribe);
     if (const auto root = Read_Project_File(dir.filePath(ParGen_File_Name.toString()))) {
         tables.Peer_To_Peer = ParGen_Flag(*root, u"NMEA2000_PEER_TO_PEER");
     }
@@ -302,7 +345,9 @@ std::vector<Lint_Warning> Lint_Project_Tables(const Lint_Tables& tables, const P
 }
 
 std::vector<Lint_Warning> Lint_Project(const QString& project_dir, const Pgn_Catalogue& catalogue) {
-    return Lint_Project_Tables(Load_Lint_Tables(project_dir), catalogue);
+    std::vector<Lint_Warning> warnings = Lint_Project_Tables(Load_Lint_Tables(project_dir), catalogue);
+    Add_Capacity_Warnings(project_dir, warnings);
+    return warnings;
 }
 
 } // namespace quillan

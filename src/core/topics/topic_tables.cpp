@@ -142,42 +142,44 @@ std::optional<QString> Check_Table(const Grid_Data& grid, const Topic_Table_Form
                                    const Text_Table& texts) {
     const int topics = Topic_Table_End(grid);
     for (int row = 1; row <= topics; ++row) {
-        const auto failed = [&](int entry) -> std::optional<QString> {
-            return texts[751] + QString::number(row) + texts[entry]; // "Error row "
-        };
-        const QString type =
-            Trim_Blanks_And_Controls(grid.Cell(row, Topic_Data_Type_Column)).toString().toUpper();
-        if (type.isEmpty()) {
-            return failed(format.Data_Type_Entry); // "... Data Type must be selected"
-        }
-        const int dimension = Number(grid, row, Topic_Dimension_Column);
-        if (type == u"INT") {
-            if (dimension != 1 && dimension != 2 && dimension != 4 && dimension != 8) {
-                return failed(
-                    format.Dimension_Int_Entry); // "... Dimension must be equal to 1 or 2 or 4 or 8"
-            }
-        } else if (type == u"FLOAT") {
-            if (dimension != 4 && dimension != 8) {
-                return failed(format.Dimension_Float_Entry); // "... Dimension must be equal to 4 or 8"
-            }
-        } else if (dimension <= 0) {
-            return failed(format.Dimension_Other_Entry); // "... Dimension must be major of 0"
-        }
-        const int position = Number(grid, row, Topic_Position_Column);
-        if (position < 0 || position > format.Byte_Limit - 1) {
-            // "... Position must be beetween 0 and "
-            return failed(format.Position_Entry).value() + QString::number(format.Byte_Limit - 1);
-        }
-        // A QoS never chosen would pass here and stop the compile far from where it can be mended.
-        const int qos = Number(grid, row, Topic_QoS_Column);
-        if (qos < 0 || qos > 2) {
-            return failed(format.QoS_Entry); // "... QoS must be selected"
-        }
-        if (Error_In_Topic_Template(Trim_Blanks_And_Controls(grid.Cell(row, format.Template_Column)))) {
-            return failed(format.Template_Entry); // "... Template not Correct, Check the Keywords"
+        if (std::optional<QString> message = Check_Topic_Row(grid, format, row, texts)) {
+            return message;
         }
     }
     return std::nullopt;
+}
+
+Grid_Data Make_Grid(const Topic_Table_Format& format, const Text_Table& texts, int row_count) {
+    std::vector<Grid_Column> columns(format.Columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Topic_Column_Format& column_format = format.Columns[i];
+        columns[i].Kind = column_format.Kind;
+        columns[i].Visible = column_format.Visible;
+        columns[i].Width = column_format.Width;
+        columns[i].Items = Items_Of(column_format.Attribute);
+    }
+    Grid_Data grid(row_count, std::move(columns));
+    Set_Topic_Grid_Texts(grid, format, texts);
+    return grid;
+}
+
+// The rows of one table, each checked as the editor checks it, then a blank Topic as the table's end.
+void Check_Section_Rows(const Grid_Data& grid, int rows, const Topic_Table_Format& format, bool publish,
+                        const Text_Table& texts, Row_Findings& findings) {
+    const Row_Table table = publish ? Row_Table::Publish_Topics : Row_Table::Subscribe_Topics;
+    if (rows > Topic_Grid_Topic_Count) {
+        // "[MQTT Publish] %1 rows, more than the %2 rows of the editor's table ..."
+        findings.Warnings.push_back({table, Topic_Grid_Topic_Count + 1,
+                                     texts[publish ? 2005 : 2006].arg(rows).arg(Topic_Grid_Topic_Count)});
+    }
+    for (int row = 1; row <= rows && !findings.Refusal; ++row) {
+        if (Trim_Blanks_And_Controls(grid.Cell(row, Topic_Column)).isEmpty()) {
+            // "Error row ", "!! [MQTT Publish] The Topic is blank: the editor ends the table at this row ..."
+            findings.Refusal = texts[751] + QString::number(row) + texts[publish ? 2001 : 2002];
+        } else {
+            findings.Refusal = Check_Topic_Row(grid, format, row, texts);
+        }
+    }
 }
 
 } // namespace
@@ -191,17 +193,7 @@ const Topic_Table_Format& Subscribe_Topic_Format() {
 }
 
 Grid_Data Make_Topic_Grid(const Topic_Table_Format& format, const Text_Table& texts) {
-    std::vector<Grid_Column> columns(format.Columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const Topic_Column_Format& column_format = format.Columns[i];
-        columns[i].Kind = column_format.Kind;
-        columns[i].Visible = column_format.Visible;
-        columns[i].Width = column_format.Width;
-        columns[i].Items = Items_Of(column_format.Attribute);
-    }
-    Grid_Data grid(Topic_Grid_Row_Count, std::move(columns));
-    Set_Topic_Grid_Texts(grid, format, texts);
-    return grid;
+    return Make_Grid(format, texts, Topic_Grid_Row_Count);
 }
 
 void Set_Topic_Grid_Texts(Grid_Data& grid, const Topic_Table_Format& format, const Text_Table& texts) {
@@ -259,6 +251,79 @@ QString Check_Topics_File(const QString& path, const Text_Table& texts) {
     Grid_Data subscribe = Make_Topic_Grid(Subscribe_Format, texts);
     Load_Topic_File(publish, subscribe, path);
     return Check_Topic_Tables(publish, subscribe, texts).value_or(QStringLiteral("OK"));
+}
+
+} // namespace quillan
+
+namespace quillan {
+
+std::optional<QString> Check_Topic_Row(const Grid_Data& grid, const Topic_Table_Format& format, int row,
+                                       const Text_Table& texts) {
+    const auto failed = [&](int entry) -> std::optional<QString> {
+        return texts[751] + QString::number(row) + texts[entry]; // "Error row "
+    };
+    const QString type =
+        Trim_Blanks_And_Controls(grid.Cell(row, Topic_Data_Type_Column)).toString().toUpper();
+    if (type.isEmpty()) {
+        return failed(format.Data_Type_Entry); // "... Data Type must be selected"
+    }
+    const int dimension = Number(grid, row, Topic_Dimension_Column);
+    if (type == u"INT") {
+        if (dimension != 1 && dimension != 2 && dimension != 4 && dimension != 8) {
+            return failed(format.Dimension_Int_Entry); // "... Dimension must be equal to 1 or 2 or 4 or 8"
+        }
+    } else if (type == u"FLOAT") {
+        if (dimension != 4 && dimension != 8) {
+            return failed(format.Dimension_Float_Entry); // "... Dimension must be equal to 4 or 8"
+        }
+    } else if (dimension <= 0) {
+        return failed(format.Dimension_Other_Entry); // "... Dimension must be major of 0"
+    }
+    const int position = Number(grid, row, Topic_Position_Column);
+    if (position < 0 || position > format.Byte_Limit - 1) {
+        // "... Position must be beetween 0 and "
+        return failed(format.Position_Entry).value() + QString::number(format.Byte_Limit - 1);
+    }
+    // A QoS never chosen would pass here and stop the compile far from where it can be mended.
+    const int qos = Number(grid, row, Topic_QoS_Column);
+    if (qos < 0 || qos > 2) {
+        return failed(format.QoS_Entry); // "... QoS must be selected"
+    }
+    if (Error_In_Topic_Template(Trim_Blanks_And_Controls(grid.Cell(row, format.Template_Column)))) {
+        return failed(format.Template_Entry); // "... Template not Correct, Check the Keywords"
+    }
+    return std::nullopt;
+}
+
+Topic_File_Rows Read_Topic_File_Rows(const QString& path, const Text_Table& texts) {
+    if (!QFileInfo::exists(path)) {
+        return {Make_Topic_Grid(Publish_Format, texts), Make_Topic_Grid(Subscribe_Format, texts), 0, 0};
+    }
+    const Xml_Element root = Read_Xml_File(path);
+    const Xml_Element& publish = Section(root, Publish_Format, path);
+    const Xml_Element& subscribe = Section(root, Subscribe_Format, path);
+    const int publish_rows = static_cast<int>(publish.Children.size());
+    const int subscribe_rows = static_cast<int>(subscribe.Children.size());
+    Topic_File_Rows file{
+        Make_Grid(Publish_Format, texts, std::max(publish_rows, Topic_Grid_Topic_Count) + 1),
+        Make_Grid(Subscribe_Format, texts, std::max(subscribe_rows, Topic_Grid_Topic_Count) + 1),
+        publish_rows, subscribe_rows};
+    Fill_Grid(file.Publish, Publish_Format, publish, path);
+    Fill_Grid(file.Subscribe, Subscribe_Format, subscribe, path);
+    return file;
+}
+
+Row_Findings Check_Topic_File_Rows(const Topic_File_Rows& rows, const Text_Table& texts) {
+    Row_Findings findings;
+    Check_Section_Rows(rows.Publish, rows.Publish_Rows, Publish_Format, true, texts, findings);
+    if (!findings.Refusal) {
+        Check_Section_Rows(rows.Subscribe, rows.Subscribe_Rows, Subscribe_Format, false, texts, findings);
+    }
+    return findings;
+}
+
+Row_Findings Check_Topic_File_Rows(const QString& path, const Text_Table& texts) {
+    return Check_Topic_File_Rows(Read_Topic_File_Rows(path, texts), texts);
 }
 
 } // namespace quillan

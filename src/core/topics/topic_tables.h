@@ -7,6 +7,7 @@
 // ends at its first row whose Topic cell is empty or blank.
 
 #include "core/tables/grid_data.h"
+#include "core/tables/row_findings.h"
 
 #include <QString>
 #include <QStringView>
@@ -96,5 +97,26 @@ std::optional<QString> Check_Topic_Tables(const Grid_Data& publish, const Grid_D
 // "OK". A missing file is two empty tables. Raises Project_Error where the editor would not open the
 // file.
 QString Check_Topics_File(const QString& path, const Text_Table& texts);
+
+// The check of one row of the editor's OK button: the message, or nothing when the row passes.
+std::optional<QString> Check_Topic_Row(const Grid_Data& grid, const Topic_Table_Format& format, int row,
+                                       const Text_Table& texts);
+
+// Both tables of the topic file as the compile takes them: each grid has room for every row of its
+// section (at least the editor's 1024), and the counts say how many the file holds. A missing file has
+// none. Raises Project_Error where the editor would not open the file for a reason other than its length.
+struct Topic_File_Rows {
+    Grid_Data Publish;
+    Grid_Data Subscribe;
+    int Publish_Rows = 0;
+    int Subscribe_Rows = 0;
+};
+Topic_File_Rows Read_Topic_File_Rows(const QString& path, const Text_Table& texts);
+
+// Checks every row the compile takes with the editor's row check, the publish table first. A row with a
+// blank Topic, which the editor takes as the table's end and drops with every row after it, is refused
+// too. More rows than the editor's grid is a warning: the gateway takes them.
+Row_Findings Check_Topic_File_Rows(const Topic_File_Rows& rows, const Text_Table& texts);
+Row_Findings Check_Topic_File_Rows(const QString& path, const Text_Table& texts);
 
 } // namespace quillan

@@ -38,12 +38,13 @@ std::array<unsigned char, Echo_Data_Size> Echo_Data() {
     return data;
 }
 
-Echo_Reply Failure(const QString& error) {
-    return {true, error, 0};
+Echo_Reply Failure(Echo_Failure kind, const QString& reason, const QString& error) {
+    return {true, error, 0, kind, reason};
 }
 
 Echo_Reply Not_An_Address(const QString& host) {
-    return Failure(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
+    return Failure(Echo_Failure::Not_An_Address, {},
+                   QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
 }
 
 } // namespace
@@ -101,15 +102,17 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
     if (impl.icmp == INVALID_HANDLE_VALUE) {
         impl.icmp = IcmpCreateFile();
         if (impl.icmp == INVALID_HANDLE_VALUE) {
-            return Failure(
-                QStringLiteral("cannot use the echo service: %1").arg(System_Error(GetLastError())));
+            const QString reason = System_Error(GetLastError());
+            return Failure(Echo_Failure::Send_Failed, reason,
+                           QStringLiteral("cannot use the echo service: %1").arg(reason));
         }
     }
     if (impl.event == nullptr) {
         impl.event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (impl.event == nullptr) {
-            return Failure(
-                QStringLiteral("cannot use the echo service: %1").arg(System_Error(GetLastError())));
+            const QString reason = System_Error(GetLastError());
+            return Failure(Echo_Failure::Send_Failed, reason,
+                           QStringLiteral("cannot use the echo service: %1").arg(reason));
         }
     }
     ResetEvent(impl.event);
@@ -121,8 +124,9 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
                       const_cast<unsigned char*>(data.data()), static_cast<WORD>(data.size()), nullptr,
                       impl.reply.data(), reply_size, static_cast<DWORD>(timeout.count()));
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
-        return Failure(
-            QStringLiteral("cannot send an echo request to %1: %2").arg(host, System_Error(GetLastError())));
+        const QString reason = System_Error(GetLastError());
+        return Failure(Echo_Failure::Send_Failed, reason,
+                       QStringLiteral("cannot send an echo request to %1: %2").arg(host, reason));
     }
     // The service ends the request itself at the time-out; the margin only guards against a request
     // that never completes.
@@ -143,7 +147,7 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
     if (echo->Status != IP_SUCCESS || echo->Address != destination) {
         return {};
     }
-    return {false, {}, static_cast<int>(echo->DataSize)};
+    return {false, {}, static_cast<int>(echo->DataSize), Echo_Failure::None, {}};
 }
 
 #else
@@ -167,6 +171,7 @@ struct System_Echo_Client::Impl {
     Clock& clock;
     Echo_Socket kind;
     int socket_fd = -1;
+    QString open_reason; // the system's words for the last socket that could not be opened
     bool raw = false;
     std::uint16_t identifier = 0;
     std::uint16_t sequence = 0;
@@ -230,7 +235,8 @@ QString System_Echo_Client::Impl::Open() {
             identifier = static_cast<std::uint16_t>(QRandomGenerator::global()->bounded(1, 0x10000));
             return {};
         }
-        reasons = QStringLiteral("raw ICMP socket: %1").arg(Errno_Text(errno));
+        open_reason = Errno_Text(errno);
+        reasons = QStringLiteral("raw ICMP socket: %1").arg(open_reason);
     }
     if (kind != Echo_Socket::Raw) {
         socket_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
@@ -241,7 +247,8 @@ QString System_Echo_Client::Impl::Open() {
         if (!reasons.isEmpty()) {
             reasons += QStringLiteral("; ");
         }
-        reasons += QStringLiteral("ICMP datagram socket: %1").arg(Errno_Text(errno));
+        open_reason = Errno_Text(errno);
+        reasons += QStringLiteral("ICMP datagram socket: %1").arg(open_reason);
     }
     return QStringLiteral("cannot open an ICMP socket (%1)").arg(reasons);
 }
@@ -317,7 +324,7 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
     }
     Impl& impl = *Impl_;
     if (const QString error = impl.Open(); !error.isEmpty()) {
-        return Failure(error);
+        return Failure(Echo_Failure::No_Socket, impl.open_reason, error);
     }
     // Answers to earlier requests that came after their time-out are of no interest.
     impl.sequence = static_cast<std::uint16_t>(impl.sequence + 1);
@@ -336,7 +343,9 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
     to.sin_addr.s_addr = destination;
     if (::sendto(impl.socket_fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
                  sizeof(to)) < 0) {
-        return Failure(QStringLiteral("cannot send an echo request to %1: %2").arg(host, Errno_Text(errno)));
+        const QString reason = Errno_Text(errno);
+        return Failure(Echo_Failure::Send_Failed, reason,
+                       QStringLiteral("cannot send an echo request to %1: %2").arg(host, reason));
     }
     if (!impl.raw) {
         // A datagram socket puts its own identifier into the request: its local port.
@@ -350,7 +359,7 @@ Echo_Reply System_Echo_Client::Ping(const QString& host, std::chrono::millisecon
     const std::chrono::milliseconds start = impl.clock.Tick();
     for (;;) {
         if (const std::optional<int> answer = impl.Read_Answers(destination)) {
-            return {false, {}, *answer};
+            return {false, {}, *answer, Echo_Failure::None, {}};
         }
         const std::chrono::milliseconds waited = impl.clock.Tick() - start;
         if (waited >= timeout) {

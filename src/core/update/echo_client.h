@@ -12,15 +12,25 @@
 
 namespace quillan {
 
+// Why an echo request could not be made.
+enum class Echo_Failure {
+    None,
+    Not_An_Address, // the host text is not an IPv4 address
+    No_Socket,      // this user may open no ICMP socket
+    Send_Failed,    // the socket or the system's echo service refused the request
+};
+
 // Outcome of one echo request.
 struct Echo_Reply {
-    // The request could not be made: the host text is not an IPv4 address, or no ICMP socket could be
-    // opened or used. Error says why.
+    // The request could not be made. Error says why, in a sentence for logs and tests.
     bool Failed = false;
     QString Error;
     // Data bytes of the matching echo reply; 0 when none came within the time-out or the host was
     // reported unreachable.
     int Bytes_Received = 0;
+    // For a failure: its kind and the system's own words (empty for an address).
+    Echo_Failure Kind = Echo_Failure::None;
+    QString Reason;
 };
 
 // Sends one echo request and waits for its answer or the time-out.
@@ -46,8 +56,10 @@ std::optional<std::uint32_t> Parse_IPv4_Host(const QString& host);
 // other until two replies with data were counted or more than 5000 ms have passed since the start;
 // after each request the check sleeps in 10 ms steps while ping_res is 0 and no more than 400 ms have
 // passed since the attempt. Returns true exactly when ping_res is 1 at the end. An echo client failure
-// ends the check at once with false and ping_res as it was; error (when given) receives its text.
-bool Send_Ping(const QString& host, Echo_Client& echo, Clock& clock, int& ping_res, QString* error = nullptr);
+// ends the check at once with false and ping_res as it was; error (when given) receives its text and
+// failure (when given) the whole failed reply.
+bool Send_Ping(const QString& host, Echo_Client& echo, Clock& clock, int& ping_res, QString* error = nullptr,
+               Echo_Reply* failure = nullptr);
 
 // Which ICMP socket the system echo client uses.
 enum class Echo_Socket {

@@ -32,7 +32,8 @@ std::optional<std::uint32_t> Parse_IPv4_Host(const QString& host) {
     return address;
 }
 
-bool Send_Ping(const QString& host, Echo_Client& echo, Clock& clock, int& ping_res, QString* error) {
+bool Send_Ping(const QString& host, Echo_Client& echo, Clock& clock, int& ping_res, QString* error,
+               Echo_Reply* failure) {
     ping_res = 0;
     const std::chrono::milliseconds start = clock.Tick();
     int successes = 0;
@@ -41,6 +42,9 @@ bool Send_Ping(const QString& host, Echo_Client& echo, Clock& clock, int& ping_r
         if (reply.Failed) {
             if (error != nullptr) {
                 *error = reply.Error;
+            }
+            if (failure != nullptr) {
+                *failure = reply;
             }
             return false;
         }

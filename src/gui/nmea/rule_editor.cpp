@@ -28,22 +28,22 @@ constexpr int Status_Width = 192;
 
 // "PGN 130306: Wind Data (Single)", or what the catalogue says of a PGN it does not know; empty for a
 // cell that holds no PGN.
-QString Pgn_Status_Text(const QString& pgn_text) {
+QString Pgn_Status_Text(const QString& pgn_text, const Text_Table& texts) {
     const std::optional<std::int32_t> pgn = Parse_Integer_Text(pgn_text);
     if (!pgn) {
         return pgn_text.trimmed().isEmpty() ? QString()
-                                            : QStringLiteral("PGN \"%1\": not a number").arg(pgn_text);
+                                            : texts[1060].arg(pgn_text); // "PGN \"%1\": not a number"
     }
     const Pgn_Catalogue& catalogue = Pgn_Catalogue::Shipped();
     const auto number = static_cast<std::uint32_t>(*pgn);
+    const QString shown = QString::number(*pgn);
     if (const std::optional<QString> summary = *pgn >= 0 ? catalogue.Summary(number) : std::nullopt) {
-        return QStringLiteral("PGN %1: %2").arg(*pgn).arg(*summary);
+        return texts[1061].arg(shown, *summary); // "PGN %1: %2"
     }
-    QString text = QStringLiteral("PGN %1: unknown to the PGN catalogue").arg(*pgn);
     if (const Pgn_Definition* range = *pgn >= 0 ? catalogue.Range_Of(number) : nullptr) {
-        text += QStringLiteral(" (range %1)").arg(range->Name);
+        return texts[1063].arg(shown, range->Name); // "PGN %1: unknown to the PGN catalogue (range %2)"
     }
-    return text;
+    return texts[1062].arg(shown); // "PGN %1: unknown to the PGN catalogue"
 }
 
 } // namespace
@@ -111,7 +111,7 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
 }
 
 void Rule_Editor::Show_Pgn_Status(const QString& pgn_text) {
-    Set_Elided_Label_Text(L_Pgn_Status, Pgn_Status_Text(pgn_text), Status_Width);
+    Set_Elided_Label_Text(L_Pgn_Status, Pgn_Status_Text(pgn_text, State_.Lang_Text), Status_Width);
 }
 
 void Rule_Editor::Show_Lint_Warnings() {
@@ -125,14 +125,16 @@ void Rule_Editor::Show_Lint_Warnings() {
     QStringList own;
     for (const Lint_Warning& warning : Lint_Project_Tables(tables, Pgn_Catalogue::Shipped())) {
         if (warning.File == file) {
-            own.push_back(QStringLiteral("Row %1: %2").arg(warning.Row).arg(warning.Message));
+            own.push_back(
+                State_.Lang_Text[1064].arg(QString::number(warning.Row), warning.Message)); // "Row %1: %2"
         }
     }
     if (own.isEmpty()) {
         Set_Label_Text(L_Lint, QString());
         return;
     }
-    Set_Elided_Label_Text(L_Lint, QStringLiteral("%1 warning(s). %2").arg(own.size()).arg(own.front()),
+    // "%1 warning(s). %2"
+    Set_Elided_Label_Text(L_Lint, State_.Lang_Text[1065].arg(QString::number(own.size()), own.front()),
                           Status_Width);
     L_Lint->setToolTip(own.join(u'\n'));
 }
@@ -150,7 +152,7 @@ bool Rule_Editor::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndex index = sga->indexAt(position);
         const int row = index.row() + 1;
         if (index.isValid() && index.column() + 1 == Kind_.Format.Key_Column && row <= Data_.Last_Row()) {
-            const QString text = Pgn_Status_Text(Data_.Cell(row, Kind_.Format.Key_Column));
+            const QString text = Pgn_Status_Text(Data_.Cell(row, Kind_.Format.Key_Column), State_.Lang_Text);
             if (!text.isEmpty()) {
                 QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, sga->viewport());
                 return true;

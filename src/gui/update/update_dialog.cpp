@@ -5,7 +5,6 @@
 #include "core/tables/ip_address.h"
 #include "core/update/echo_client.h"
 #include "core/update/updater_parameters.h"
-#include "core/update/updater_run.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
 
@@ -31,6 +30,7 @@ constexpr int Title_Height = 69;
 constexpr int Address_Height = 49;
 constexpr int Options_Height = 72;
 constexpr int Buttons_Height = 40;
+constexpr int Status_Width = Client_Width - 16;
 
 QWidget* Make_Panel(QWidget* parent, QStringView name, int top, int height) {
     auto* panel = new QWidget(parent);
@@ -82,7 +82,7 @@ private:
 TFBoot::TFBoot(Application_State& state, Message_Box& messages, QWidget* parent)
     : QDialog(parent, Fixed_Dialog_Flags), State_(state), Messages_(messages),
       System_Echo_(std::make_unique<System_Echo_Client>(Window_Clock_)), Echo_(System_Echo_.get()),
-      Clock_(&Window_Clock_), Starter_(&System_Starter_) {
+      Clock_(&Window_Clock_), Starter_(&System_Starter_), Ping_(&System_Ping_) {
     setObjectName(QStringLiteral("TFBoot"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(Client_Width, Title_Height + Address_Height + Options_Height + Buttons_Height);
@@ -121,7 +121,7 @@ TFBoot::TFBoot(Application_State& state, Message_Box& messages, QWidget* parent)
     // What the dialog is doing while it waits; empty otherwise.
     L_Status = new QLabel(P_Options);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    L_Status->setGeometry(8, 50, Client_Width - 16, 18);
+    L_Status->setGeometry(8, 50, Status_Width, 18);
     L_Status->setTextFormat(Qt::PlainText);
 
     Btn_Cancel = Make_Button(P_Buttons, u"Btn_Cancel", {Client_Width - 8 - 190 - 8 - 90, 4, 90, 30});
@@ -155,6 +155,10 @@ void TFBoot::Set_Clock(Clock* clock) {
 
 void TFBoot::Set_Program_Starter(Program_Starter* starter) {
     Starter_ = starter;
+}
+
+void TFBoot::Set_Ping_Command(Ping_Command* ping) {
+    Ping_ = ping;
 }
 
 void TFBoot::Set_Lang() {
@@ -233,7 +237,8 @@ QString TFBoot::Address_Text() const {
 }
 
 void TFBoot::Set_Status(const QString& text) {
-    L_Status->setText(text);
+    Set_Elided_Label_Text(L_Status, text, Status_Width);
+    L_Status->setGeometry(8, 50, Status_Width, 18);
     L_Status->repaint();
 }
 
@@ -248,50 +253,57 @@ void TFBoot::Btn_UpdateClick() {
     }
     const Busy_Guard busy(*this);
     const QString address = Address_Text();
-    Set_Status(QStringLiteral("Checking that %1 answers...").arg(address));
-    if (!Send_Ping()) {
-        Set_Status({});
-        if (ping_res == 2) {
-            Messages_.Warning(this, State_.Lang_Text[1036]); // "Device Not Found!"
-        } else {
-            // "Error!!! Check the Ip Address", and what the echo client found wrong.
-            Messages_.Error(this, Echo_Error_.isEmpty()
-                                      ? State_.Lang_Text[1037]
-                                      : State_.Lang_Text[1037] + QStringLiteral("\n\n") + Echo_Error_);
-        }
-        return;
+    const Update_Choice choice{address, CB_Update_Options->currentIndex(),
+                               CB_Update_Option_Read_Back->isChecked(), State_.Master_Path,
+                               State_.Project_Path};
+    Update_Means means{State_.Lang_Text, *Echo_, *Ping_, *Clock_, *Starter_, Program_Wait_Limit};
+    const Update_Report report = Deliver_Update(choice, State_.Exe_Path, means, *this, ping_res);
+    if (Device_Answered(report.End)) {
+        State_.Last_IP_Address = address;
+        State_.Update_Option_Index = choice.Item;
+        State_.Update_Read_Back = choice.Read_Back;
     }
-    State_.Last_IP_Address = address;
-    State_.Update_Option_Index = CB_Update_Options->currentIndex();
-    State_.Update_Read_Back = CB_Update_Option_Read_Back->isChecked();
-    try {
-        Write_Ethernet_Update_File(Ethernet_Update_File(State_.Exe_Path),
-                                   {address, State_.Update_Option_Index, State_.Update_Read_Back,
-                                    State_.Master_Path, State_.Project_Path});
-    } catch (const Project_Error& error) {
-        Set_Status({});
-        Messages_.Error(this, error.Message());
-        return;
-    }
-    Run_Updater();
 }
 
-void TFBoot::Run_Updater() {
-    const QString program = Updater_Program(State_.Exe_Path);
-    Set_Status(QStringLiteral("The updater is running; waiting for it to end..."));
-    const Program_Run run = Starter_->Start(program, QString(), false, Program_Wait_Limit, *Clock_);
-    const QString problem = Updater_Problem(program, run, Program_Wait_Limit);
-    if (problem.isEmpty()) {
-        Set_Status(QStringLiteral("The updater has ended."));
-    } else if (run.Result == Program_Result::Not_Started) {
+void TFBoot::Step_Begun(Update_Step /*step*/, const QString& status) {
+    Set_Status(status);
+}
+
+void TFBoot::Step_Done(Update_Step step, const QString& result) {
+    if (step == Update_Step::Updater) {
+        Set_Status(result);
+    }
+}
+
+void TFBoot::Warning(const QString& /*text*/) {
+    // The dialog's steps find nothing that only warns; the compile before it reports its own.
+}
+
+void TFBoot::Ended(const Update_Report& report) {
+    switch (report.End) {
+    case Update_End::Done:
+        return;
+    case Update_End::Device_Not_Found:
         Set_Status({});
-        Messages_.Error(this, problem);
-    } else {
-        // The updater reports its own result to the user; only an unknown end is worth a word here.
-        Set_Status(problem);
-        if (run.Result == Program_Result::Time_Limit) {
-            Messages_.Warning(this, problem);
-        }
+        Messages_.Warning(this, report.Message); // "Device Not Found!"
+        return;
+    case Update_End::Updater_Still_Running:
+        Set_Status(report.Message);
+        Messages_.Warning(this, report.Message);
+        return;
+    case Update_End::Updater_Failed:
+        // The updater reports its own result to the user; the status line keeps how it ended.
+        Set_Status(report.Message);
+        return;
+    case Update_End::Row_Refused:
+    case Update_End::Compile_Failed:
+    case Update_End::Echo_Failed:
+    case Update_End::Echo_Not_Permitted:
+    case Update_End::Parameter_File_Failed:
+    case Update_End::Updater_Not_Started:
+        Set_Status({});
+        Messages_.Error(this, report.Message);
+        return;
     }
 }
 

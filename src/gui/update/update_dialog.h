@@ -2,6 +2,8 @@
 
 #include "core/base/clock.h"
 #include "core/shell/program_start.h"
+#include "core/update/ping_command.h"
+#include "core/update/update_sequence.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,9 +31,10 @@ public:
 };
 
 // The update dialog: checks with ICMP echo that the gateway answers, writes the updater's parameter file
-// beside the executable and runs the updater. Created once at start and reused; the caller sets
-// Form_Type to 1 (update over Ethernet) before showing it.
-class TFBoot final : public QDialog {
+// beside the executable and runs the updater, through the update sequence of the core, whose steps it
+// shows on its status line and whose failures it shows in message boxes. Created once at start and
+// reused; the caller sets Form_Type to 1 (update over Ethernet) before showing it.
+class TFBoot final : public QDialog, private Update_Observer {
     Q_OBJECT
 public:
     TFBoot(Application_State& state, Message_Box& messages, QWidget* parent = nullptr);
@@ -42,6 +45,7 @@ public:
     void Set_Echo_Client(Echo_Client* echo);
     void Set_Clock(Clock* clock);
     void Set_Program_Starter(Program_Starter* starter);
+    void Set_Ping_Command(Ping_Command* ping);
 
     void Set_Lang();
     // Each showing: texts, the remembered address, operation and read-back choice, focus in E_IP1.
@@ -67,17 +71,24 @@ protected:
 private:
     class Busy_Guard;
     QString Address_Text() const;
+    // One line; a text longer than the line is cut with an ellipsis and shown whole as the hint.
     void Set_Status(const QString& text);
-    void Run_Updater();
+
+    void Step_Begun(Update_Step step, const QString& status) override;
+    void Step_Done(Update_Step step, const QString& result) override;
+    void Warning(const QString& text) override;
+    void Ended(const Update_Report& report) override;
 
     Application_State& State_;
     Message_Box& Messages_;
     Window_Clock Window_Clock_;
     std::unique_ptr<Echo_Client> System_Echo_;
     System_Program_Starter System_Starter_;
+    System_Ping_Command System_Ping_;
     Echo_Client* Echo_;
     Clock* Clock_;
     Program_Starter* Starter_;
+    Ping_Command* Ping_;
     bool Busy_ = false;
     QString Echo_Error_; // what the echo client reported when the last check failed
 

@@ -160,6 +160,27 @@ TEST(Project_Lint, Data_Spans_Are_The_Compiled_Offsets) {
     EXPECT_EQ(spans.back().End(), 8 + 8 + 12 + 16 + 0 + 3 + 8);
 }
 
+// A file past its editor's grid is linted whole, and says that an update sends it whole.
+TEST(Project_Lint, A_File_Past_Its_Editors_Capacity_Is_Linted_And_Warned_About) {
+    QTemporaryDir dir;
+    std::vector<Fields> rows(70, Receive_Row("130306", "1", "N", "0", "8"));
+    rows.back() = Receive_Row("99999", "1", "N", "0", "1"); // row 70, unknown to the catalogue
+    test::Write_Rec_Frames(dir.path(), rows);
+    const std::vector<Lint_Warning> warnings = Lint_Project(dir.path(), Pgn_Catalogue::Shipped());
+    const auto row_of = [&](const QString& part) {
+        for (const Lint_Warning& warning : warnings) {
+            if (warning.File == u"NMEA_Rec_Frames.xml" && warning.Section == u"receive rules" &&
+                warning.Message.contains(part)) {
+                return warning.Row;
+            }
+        }
+        return 0;
+    };
+    EXPECT_EQ(row_of(QStringLiteral("PGN 99999 is unknown")), 70);
+    EXPECT_EQ(row_of(QStringLiteral("70 rules, more than the 62 rows")), 63);
+    EXPECT_EQ(row_of(QStringLiteral("The rules take 553 data bytes, more than the 512")), 65);
+}
+
 TEST(Project_Lint, Missing_Files_Are_Empty_And_A_Damaged_File_Raises) {
     QTemporaryDir dir;
     EXPECT_TRUE(Lint_Project(dir.path(), Pgn_Catalogue::Shipped()).empty());

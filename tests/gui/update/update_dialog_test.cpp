@@ -236,11 +236,17 @@ TEST_F(Update_Dialog, No_Answer_Or_A_Bad_Address_Writes_And_Runs_Nothing) {
         Messages.Boxes.clear();
         Echo.Script = c.Script;
         Click(Control(Boot(), "Btn_Update"));
-        ASSERT_EQ(Messages.Boxes.size(), 1u);
+        EXPECT_EQ(Messages.Boxes.size(), 1u);
+        if (Messages.Boxes.empty()) {
+            Boot()->reject();
+            continue;
+        }
         EXPECT_EQ(Messages.Boxes.front().Box, c.Box);
         // An echo failure adds what the echo client found wrong after the text.
         EXPECT_EQ(Messages.Boxes.front().Text,
-                  c.Entry == 1037 ? English_Default_Text(c.Entry) + QStringLiteral("\n\nscripted failure")
+                  c.Entry == 1037 ? English_Default_Text(c.Entry) +
+                                        QStringLiteral("\n\nThe echo request to 10.1.2.3 cannot be sent: "
+                                                       "scripted failure.")
                                   : English_Default_Text(c.Entry));
         EXPECT_EQ(Messages.Boxes.front().Parent, Boot());
         EXPECT_TRUE(Boot()->isVisible());
@@ -300,7 +306,10 @@ TEST_F(Update_Dialog, An_Updater_That_Cannot_Start_Or_Outlives_The_Limit_Is_Repo
         Starter.Result = c.Run;
         Echo.Script = {Outcome::Reply};
         Click(Control(Boot(), "Btn_Update"));
-        ASSERT_EQ(Messages.Boxes.size(), 1u);
+        EXPECT_EQ(Messages.Boxes.size(), 1u);
+        if (Messages.Boxes.empty()) {
+            continue;
+        }
         EXPECT_EQ(Messages.Boxes.front().Box, c.Box);
         EXPECT_TRUE(Messages.Boxes.front().Text.contains(QString::fromUtf8(c.Says)))
             << Messages.Boxes.front().Text.toStdString();
@@ -309,17 +318,76 @@ TEST_F(Update_Dialog, An_Updater_That_Cannot_Start_Or_Outlives_The_Limit_Is_Repo
     }
 }
 
+TEST_F(Update_Dialog, A_Status_Longer_Than_Its_Line_Is_Cut_With_The_Whole_Text_As_Hint) {
+    Start_With_Project();
+    Step_6();
+    Starter.Result = {Program_Result::Ended, 1, {}};
+    Echo.Script = {Outcome::Reply};
+    Click(Control(Boot(), "Btn_Update"));
+    EXPECT_TRUE(Messages.Boxes.empty()); // the updater reports its own failure
+    const auto* status = Control<QLabel>(Boot(), "L_Status");
+    const QString whole =
+        Text(1046).arg(QDir::toNativeSeparators(Updater_Program(Exe_Path)), QStringLiteral("1"));
+    ASSERT_GT(status->fontMetrics().horizontalAdvance(whole), status->width()); // the case this test is about
+    EXPECT_EQ(status->toolTip(), whole);
+    EXPECT_NE(status->text(), whole);
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+}
+
+TEST_F(Update_Dialog, Status_Lines_And_Boxes_Come_From_The_Chosen_Language) {
+    Start_With_Project();
+    const QString language = QStringLiteral(QUILLAN_SOURCE_DIR "/src/app/LANGUAGE/Deutsch.lng");
+    ASSERT_TRUE(State.Lang_Text.Load_Lng_File(language).isEmpty());
+    Step_6();
+    Set_Octets({QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    QString checking;
+    Hooked.During = [&] {
+        checking =
+            Control<QLabel>(Boot(), "L_Status")->toolTip() + Control<QLabel>(Boot(), "L_Status")->text();
+    };
+    Echo.Script = {Outcome::Silent};
+    Click(Control(Boot(), "Btn_Update"));
+    EXPECT_TRUE(checking.contains(Text(1040).arg(QStringLiteral("10.1.2.3")))) << checking.toStdString();
+    EXPECT_NE(Text(1040), English_Default_Text(1040));
+    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Warning), QStringList{Text(1036)});
+}
+
+TEST_F(Update_Dialog, A_Row_Its_Editor_Refuses_Keeps_The_Dialog_Closed_And_Is_Named) {
+    Start_With_Project();
+    // The compile would send row 3 as PGN 0 with its 1000 bytes; the editor ends its table at row 2.
+    const auto rule = [](const char* pgn, const char* transport, const char* bytes) {
+        return Fields{{QStringLiteral("PGN"), QString::fromUtf8(pgn)},
+                      {QStringLiteral("SA"), QStringLiteral("1")},
+                      {QStringLiteral("TP"), QString::fromUtf8(transport)},
+                      {QStringLiteral("FP"), QStringLiteral("N")},
+                      {QStringLiteral("TP_Start"), QStringLiteral("0")},
+                      {QStringLiteral("TP_NByte"), QString::fromUtf8(bytes)}};
+    };
+    Write_Rec_Frames(State.Project_Path,
+                     {rule("127250", "N", "8"), rule("", "N", "8"), rule("126996", "Y", "1000")});
+    Step_6();
+    EXPECT_EQ(Messages.Errors(),
+              QStringList{QStringLiteral("NMEA_Rec_Frames.xml: Error in row 2") + Text(2000)});
+    EXPECT_EQ(Messages.Boxes.front().Parent, Main());
+    EXPECT_FALSE(Boot()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(State.Project_Path + QStringLiteral("/bin/bank2.bin")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(Update_Dialog, Step_6_Compiles_First_And_Opens_Nothing_When_The_Project_Does_Not_Compile) {
     Start_With_Project();
-    // A fast-packet send rule without its number of bytes cannot be compiled.
-    Write_Send_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}},
-                                           {{QStringLiteral("PGN"), QStringLiteral("127251")},
-                                            {QStringLiteral("FP"), QStringLiteral("Y")}}});
+    // 513 rules pass their rows, but the gateway's receive table holds 512.
+    std::vector<Fields> rules(513, Fields{{QStringLiteral("PGN"), QStringLiteral("127250")},
+                                          {QStringLiteral("SA"), QStringLiteral("1")},
+                                          {QStringLiteral("TP_Start"), QStringLiteral("0")},
+                                          {QStringLiteral("TP_NByte"), QStringLiteral("1")}});
+    Write_Rec_Frames(State.Project_Path, rules);
     Step_6();
     ASSERT_EQ(Messages.Errors().size(), 1);
     const QString error = Messages.Errors().front();
-    EXPECT_TRUE(error.contains(QStringLiteral("NMEA_Send_Frames.xml"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("row 2"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("NMEA_Rec_Frames.xml"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("513 rows"))) << error.toStdString();
     EXPECT_EQ(Messages.Boxes.front().Parent, Main());
     EXPECT_FALSE(Boot()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(State.Project_Path + QStringLiteral("/bin/bank1.bin")));
@@ -328,7 +396,8 @@ TEST_F(Update_Dialog, Step_6_Compiles_First_And_Opens_Nothing_When_The_Project_D
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Images that cannot be written stop the update as well: no stale image reaches the gateway.
-    Write_Send_Frames(State.Project_Path, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
+    rules.resize(1);
+    Write_Rec_Frames(State.Project_Path, rules);
     const QString bank2 = State.Project_Path + QStringLiteral("/bin/bank2.bin");
     ASSERT_TRUE(QDir().mkpath(bank2));
     Messages.Boxes.clear();
