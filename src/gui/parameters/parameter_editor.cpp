@@ -1,6 +1,7 @@
 #include "gui/parameters/parameter_editor.h"
 
 #include "core/base/project_error.h"
+#include "core/parameters/applicable_parameters.h"
 #include "core/parameters/parameter_file.h"
 #include "core/shell/application_state.h"
 #include "gui/parameters/category_panel.h"
@@ -22,6 +23,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <limits>
 
 namespace quillan {
@@ -41,29 +43,6 @@ constexpr int Input_Height = 24;
 constexpr int Octet_Width = 44;
 constexpr int Octet_Step = 58; // box and the dot after it
 
-// Rows of the Wi-Fi section, in their order.
-enum Wi_Fi_Row : std::size_t {
-    Wi_Fi_Type,
-    Wi_Fi_Auto_Address,
-    Wi_Fi_IP,
-    Wi_Fi_Mask,
-    Wi_Fi_Gateway,
-    Wi_Fi_DNS,
-    Wi_Fi_Name,
-    Wi_Fi_Port,
-    Wi_Fi_WPS,
-    Wi_Fi_SSID,
-    Wi_Fi_Secure_Type,
-    Wi_Fi_Password,
-    Wi_Fi_DHCP,
-    Wi_Fi_DHCP_First,
-    Wi_Fi_DHCP_Mask,
-    Wi_Fi_Lease_Time,
-    Wi_Fi_Max_Client,
-    Wi_Fi_Channel,
-    Wi_Fi_Row_Count
-};
-
 QString Name(const char* name) {
     return QString::fromLatin1(name);
 }
@@ -71,6 +50,17 @@ QString Name(const char* name) {
 // A hint of blanks only shows no tooltip at all rather than an empty bubble.
 QString Hint_Text(const QString& hint) {
     return hint.trimmed().isEmpty() ? QString() : hint;
+}
+
+// The parameter that an input of the editor holds.
+Parameter Parameter_Of(const QString& control) {
+    for (const Parameter_Definition& definition : Parameter_Definitions()) {
+        if (definition.Control == control) {
+            return definition.Id;
+        }
+    }
+    Q_ASSERT_X(false, "Parameter_Of", "an input without its parameter");
+    return Parameter::MQTT_Server_URL;
 }
 
 } // namespace
@@ -190,7 +180,8 @@ TFParGen::Editor_Row TFParGen::Text_Row(Category_Panel* panel, const char* name,
     Texts_.push_back({input, -1, hint});
     return {
         Caption_Label(panel, QStringLiteral("L_") + input_name.mid(input_name.indexOf(u'_') + 1), caption),
-        {input}};
+        {input},
+        Parameter_Of(input_name)};
 }
 
 TFParGen::Editor_Row TFParGen::List_Row(Category_Panel* panel, const char* name, int caption, int hint,
@@ -201,7 +192,9 @@ TFParGen::Editor_Row TFParGen::List_Row(Category_Panel* panel, const char* name,
     list->addItems(fixed_items);
     Watch_Wheel(list);
     Texts_.push_back({list, -1, hint});
-    return {Caption_Label(panel, QStringLiteral("L_") + Name(name).mid(3), caption), {list}};
+    return {Caption_Label(panel, QStringLiteral("L_") + Name(name).mid(3), caption),
+            {list},
+            Parameter_Of(Name(name))};
 }
 
 TFParGen::Editor_Row TFParGen::Check_Row(Category_Panel* panel, const char* name, int caption, int hint) {
@@ -210,7 +203,7 @@ TFParGen::Editor_Row TFParGen::Check_Row(Category_Panel* panel, const char* name
     box->setGeometry(Caption_Left, First_Row_Top, Input_Left + Input_Width - Caption_Left, Caption_Height);
     Watch_Wheel(box);
     Texts_.push_back({box, caption, hint});
-    return {box, {}};
+    return {box, {}, Parameter_Of(Name(name))};
 }
 
 TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* prefix, int caption,
@@ -221,6 +214,7 @@ TFParGen::Editor_Row TFParGen::Octet_Row(Category_Panel* panel, const char* pref
         row.Caption->resize(Caption_Width, Caption_Height); // the octet boxes follow on its right
     } else {
         row.Caption = Caption_Label(panel, QStringLiteral("L_") + Name(prefix).mid(2), caption);
+        row.Key = Parameter_Of(Name(prefix) + u'1');
     }
     for (int i = 0; i < 4; ++i) {
         auto* box = new QLineEdit(panel->Body());
@@ -307,29 +301,30 @@ void TFParGen::Build_Rows() {
     };
 
     // 4. Wi-Fi
-    WiFi_Rows.resize(Wi_Fi_Row_Count);
-    WiFi_Rows[Wi_Fi_Type] = List_Row(CP_WiFi, "CB_WiFi_Type", 479, 480);
-    WiFi_Rows[Wi_Fi_Auto_Address] = Check_Row(CP_WiFi, "CB_WiFi_IP_Auto", 484, 485);
-    WiFi_Rows[Wi_Fi_IP] = Octet_Row(CP_WiFi, "E_WiFi_IP", 486, 487);
-    WiFi_Rows[Wi_Fi_Mask] = Octet_Row(CP_WiFi, "E_WiFi_SM", 491, 492);
-    WiFi_Rows[Wi_Fi_Gateway] = Octet_Row(CP_WiFi, "E_WiFi_GAT", 496, 498, "CB_WiFi_En_Gat", 497);
-    WiFi_Rows[Wi_Fi_DNS] = Octet_Row(CP_WiFi, "E_WiFi_DNS", 502, 504, "CB_WiFi_En_DNS", 503);
-    WiFi_Rows[Wi_Fi_Name] = Text_Row(CP_WiFi, "E_WiFi_Name", 536, 537);
-    WiFi_Rows[Wi_Fi_Port] = Text_Row(CP_WiFi, "E_WiFi_Port", 508, 509);
-    WiFi_Rows[Wi_Fi_WPS] = Check_Row(CP_WiFi, "CB_WiFi_En_WPS", 510, 511);
-    WiFi_Rows[Wi_Fi_SSID] = Text_Row(CP_WiFi, "E_WiFi_SSID", 512, 513);
-    WiFi_Rows[Wi_Fi_Secure_Type] = List_Row(CP_WiFi, "CB_WiFi_Secure_Type", 516, 517);
-    WiFi_Rows[Wi_Fi_Password] = Text_Row(CP_WiFi, "E_WiFi_Password", 514, 515);
-    WiFi_Rows[Wi_Fi_DHCP] = Check_Row(CP_WiFi, "CB_WiFi_En_DHCP", 522, 523);
-    WiFi_Rows[Wi_Fi_DHCP_First] = Octet_Row(CP_WiFi, "E_WiFi_DHCP_First_IP", 524, 525);
-    WiFi_Rows[Wi_Fi_DHCP_Mask] = Octet_Row(CP_WiFi, "E_WiFi_DHCP_SM", 529, 530);
-    WiFi_Rows[Wi_Fi_Lease_Time] = Text_Row(CP_WiFi, "E_WiFi_Lease_Time", 534, 535);
     QStringList clients;
     for (int count = 1; count <= 10; ++count) {
         clients.append(QString::number(count));
     }
-    WiFi_Rows[Wi_Fi_Max_Client] = List_Row(CP_WiFi, "CB_WiFi_Max_Client", 538, 539, clients);
-    WiFi_Rows[Wi_Fi_Channel] = List_Row(CP_WiFi, "CB_WiFi_Channel", 540, 541);
+    WiFi_Rows = {
+        List_Row(CP_WiFi, "CB_WiFi_Type", 479, 480),
+        Check_Row(CP_WiFi, "CB_WiFi_IP_Auto", 484, 485),
+        Octet_Row(CP_WiFi, "E_WiFi_IP", 486, 487),
+        Octet_Row(CP_WiFi, "E_WiFi_SM", 491, 492),
+        Octet_Row(CP_WiFi, "E_WiFi_GAT", 496, 498, "CB_WiFi_En_Gat", 497),
+        Octet_Row(CP_WiFi, "E_WiFi_DNS", 502, 504, "CB_WiFi_En_DNS", 503),
+        Text_Row(CP_WiFi, "E_WiFi_Name", 536, 537),
+        Text_Row(CP_WiFi, "E_WiFi_Port", 508, 509),
+        Check_Row(CP_WiFi, "CB_WiFi_En_WPS", 510, 511),
+        Text_Row(CP_WiFi, "E_WiFi_SSID", 512, 513),
+        List_Row(CP_WiFi, "CB_WiFi_Secure_Type", 516, 517),
+        Text_Row(CP_WiFi, "E_WiFi_Password", 514, 515),
+        Check_Row(CP_WiFi, "CB_WiFi_En_DHCP", 522, 523),
+        Octet_Row(CP_WiFi, "E_WiFi_DHCP_First_IP", 524, 525),
+        Octet_Row(CP_WiFi, "E_WiFi_DHCP_SM", 529, 530),
+        Text_Row(CP_WiFi, "E_WiFi_Lease_Time", 534, 535),
+        List_Row(CP_WiFi, "CB_WiFi_Max_Client", 538, 539, clients),
+        List_Row(CP_WiFi, "CB_WiFi_Channel", 540, 541),
+    };
 
     // 5. TLS
     TLS_Rows = {
@@ -376,12 +371,12 @@ void TFParGen::Build_Rows() {
     }
 
     // The inputs that decide the layout.
-    for (Parameter list : {Parameter::WiFi_Type, Parameter::WiFi_Secure_Type}) {
-        connect(List(list), &QComboBox::currentIndexChanged, this, [this] { Move_GroupBoxs(); });
-    }
-    for (Parameter flag : {Parameter::MQTT_WillFlag, Parameter::TLS_Enable, Parameter::TLS_En_Server_Auth,
-                           Parameter::TLS_En_Client_Auth, Parameter::WiFi_IP_Auto, Parameter::WiFi_EN_DHCP}) {
-        connect(Check_Box(flag), &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
+    for (Parameter parameter : Layout_Deciding_Parameters()) {
+        if (Definition_Of(parameter).Form == Parameter_Form::List_Index) {
+            connect(List(parameter), &QComboBox::currentIndexChanged, this, [this] { Move_GroupBoxs(); });
+        } else {
+            connect(Check_Box(parameter), &QCheckBox::toggled, this, [this] { Move_GroupBoxs(); });
+        }
     }
 }
 
@@ -418,11 +413,32 @@ void TFParGen::Order_TAB_Panels() {
 // ---------------------------------------------------------------------------------------------------
 // Layout
 
-void TFParGen::Place_Rows(Category_Panel* panel, const Section& rows, const std::vector<bool>& shown) {
+Applicable_Parameters TFParGen::Applicable() const {
+    Parameter_Set choices;
+    for (Parameter parameter : Layout_Deciding_Parameters()) {
+        if (Definition_Of(parameter).Form == Parameter_Form::List_Index) {
+            choices.Set_Index(parameter, List(parameter)->currentIndex());
+        } else {
+            choices.Set_Flag(parameter, Check_Box(parameter)->isChecked());
+        }
+    }
+    return Applicable_Parameters(choices);
+}
+
+void TFParGen::Place_Rows(Category_Panel* panel, const Section& rows,
+                          const Applicable_Parameters& applicable) {
+    const bool keep_all = std::all_of(rows.begin(), rows.end(), [&applicable](const Editor_Row& row) {
+        return applicable.Of(row.Key) == Applicability::As_Before;
+    });
+    if (keep_all) { // nothing is shown, hidden or moved
+        panel->Set_Body_Bottom(panel->Visible_Body_Bottom());
+        return;
+    }
     int top = First_Row_Top;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Editor_Row& row = rows[i];
-        const bool visible = shown[i];
+    for (const Editor_Row& row : rows) {
+        const Applicability state = applicable.Of(row.Key);
+        const bool visible =
+            state == Applicability::As_Before ? !row.Caption->isHidden() : state == Applicability::Shown;
         row.Caption->setVisible(visible);
         for (QWidget* input : row.Inputs) {
             input->setVisible(visible);
@@ -441,64 +457,27 @@ void TFParGen::Place_Rows(Category_Panel* panel, const Section& rows, const std:
 }
 
 void TFParGen::RePosition_Object_NMEA2000() {
-    Place_Rows(CP_NMEA2000, NMEA2000_Rows, std::vector<bool>(NMEA2000_Rows.size(), true));
+    Place_Rows(CP_NMEA2000, NMEA2000_Rows, Applicable());
 }
 
 void TFParGen::RePosition_Object_MQTT() {
-    const bool will = Check_Box(Parameter::MQTT_WillFlag)->isChecked();
-    std::vector<bool> shown(MQTT_Rows.size(), true);
-    for (std::size_t row = 6; row <= 9; ++row) { // will topic, will message, retained will, will QoS
-        shown[row] = will;
-    }
-    Place_Rows(CP_MQTT, MQTT_Rows, shown);
+    Place_Rows(CP_MQTT, MQTT_Rows, Applicable());
 }
 
 void TFParGen::RePosition_Object_Ethernet() {
-    Place_Rows(CP_Ethernet, Ethernet_Rows, std::vector<bool>(Ethernet_Rows.size(), true));
+    Place_Rows(CP_Ethernet, Ethernet_Rows, Applicable());
 }
 
 void TFParGen::RePosition_Object_WiFi() {
-    std::vector<bool> shown(Wi_Fi_Row_Count, false);
-    switch (List(Parameter::WiFi_Type)->currentIndex()) {
-    case 0: { // Access Point
-        for (Wi_Fi_Row row : {Wi_Fi_Type, Wi_Fi_IP, Wi_Fi_Mask, Wi_Fi_Gateway, Wi_Fi_DNS, Wi_Fi_Port,
-                              Wi_Fi_SSID, Wi_Fi_Secure_Type, Wi_Fi_DHCP, Wi_Fi_Max_Client, Wi_Fi_Channel}) {
-            shown[row] = true;
-        }
-        shown[Wi_Fi_Password] = List(Parameter::WiFi_Secure_Type)->currentIndex() != 0; // not "Unsecured"
-        const bool dhcp = Check_Box(Parameter::WiFi_EN_DHCP)->isChecked();
-        for (Wi_Fi_Row row : {Wi_Fi_DHCP_First, Wi_Fi_DHCP_Mask, Wi_Fi_Lease_Time}) {
-            shown[row] = dhcp;
-        }
-        break;
-    }
-    case 1: { // Client Mode
-        const bool automatic = Check_Box(Parameter::WiFi_IP_Auto)->isChecked();
-        for (Wi_Fi_Row row : {Wi_Fi_Type, Wi_Fi_Auto_Address, Wi_Fi_Port, Wi_Fi_SSID, Wi_Fi_Password}) {
-            shown[row] = true;
-        }
-        shown[Wi_Fi_Name] = automatic;
-        for (Wi_Fi_Row row : {Wi_Fi_IP, Wi_Fi_Mask, Wi_Fi_Gateway, Wi_Fi_DNS}) {
-            shown[row] = !automatic;
-        }
-        break;
-    }
-    default: // WiFi Direct, or no type chosen: the rows stay as they are
-        CP_WiFi->Set_Body_Bottom(CP_WiFi->Visible_Body_Bottom());
-        return;
-    }
-    Place_Rows(CP_WiFi, WiFi_Rows, shown);
+    Place_Rows(CP_WiFi, WiFi_Rows, Applicable());
 }
 
 void TFParGen::RePosition_Object_TLS() {
-    const bool tls = Check_Box(Parameter::TLS_Enable)->isChecked();
-    const bool server = tls && Check_Box(Parameter::TLS_En_Server_Auth)->isChecked();
-    const bool client = tls && Check_Box(Parameter::TLS_En_Client_Auth)->isChecked();
-    Place_Rows(CP_TLS, TLS_Rows, {true, tls, server, tls, client, client, client});
+    Place_Rows(CP_TLS, TLS_Rows, Applicable());
 }
 
 void TFParGen::RePosition_Object_NTP() {
-    Place_Rows(CP_NTP, NTP_Rows, std::vector<bool>(NTP_Rows.size(), true));
+    Place_Rows(CP_NTP, NTP_Rows, Applicable());
 }
 
 void TFParGen::Move_GroupBoxs() {
