@@ -1,6 +1,7 @@
 #include "gui/tables/table_grid.h"
 
 #include "core/shell/application_state.h"
+#include "gui/tables/column_fit.h"
 #include "gui/tables/grid_delegates.h"
 #include "gui/tables/grid_model.h"
 
@@ -150,7 +151,7 @@ void Table_Grid::Jump_Next_Cell() {
 void Table_Grid::Auto_Size_Column(int clicked_row, int clicked_column) {
     if (State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
         clicked_column < Data_.Column_Count()) {
-        resizeColumnToContents(clicked_column - 1);
+        Fit_Column_To_Texts(*this, clicked_column - 1);
     }
 }
 
