@@ -1,12 +1,87 @@
 #include "gui/tables/column_fit.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
+#include <vector>
 
 namespace quillan {
+
+namespace {
+
+// Keeps the last shown column of a view filling the room that the others leave, but never narrower than
+// its header text or its own width.
+class Last_Column_Filler final : public QObject {
+public:
+    explicit Last_Column_Filler(QTableView& view) : QObject(&view), View_(view) {
+        setObjectName(QStringLiteral("Last_Column_Filler"));
+        QHeaderView* header = view.horizontalHeader();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column) {
+            Own_Widths_.push_back(header->sectionSize(column));
+        }
+        connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            if (Filling_ || column < 0 || column >= static_cast<int>(Own_Widths_.size())) {
+                return;
+            }
+            if (size > 0) { // hiding a column sets its size to 0: that is no width of its own
+                Own_Widths_[static_cast<std::size_t>(column)] = size;
+            }
+            if (column != Filled_ || size == 0) { // another column, or the last one hidden
+                Fill();
+            }
+        });
+        view.viewport()->installEventFilter(this);
+        Fill();
+    }
+
+    void Fill() {
+        QHeaderView* header = View_.horizontalHeader();
+        int last = -1;
+        for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
+            const int column = header->logicalIndex(visual);
+            if (!header->isSectionHidden(column)) {
+                last = column;
+            }
+        }
+        Filling_ = true;
+        // A column that no longer comes last goes back to its own width.
+        if (Filled_ >= 0 && Filled_ != last && Filled_ < header->count() &&
+            !header->isSectionHidden(Filled_)) {
+            header->resizeSection(Filled_, Own_Widths_[static_cast<std::size_t>(Filled_)]);
+        }
+        Filled_ = last;
+        if (last >= 0 && last < static_cast<int>(Own_Widths_.size())) {
+            const int others = header->length() - header->sectionSize(last);
+            const int width = std::max({Own_Widths_[static_cast<std::size_t>(last)],
+                                        Header_Fit_Width(*header, last), View_.viewport()->width() - others});
+            if (header->sectionSize(last) != width) {
+                header->resizeSection(last, width);
+            }
+        }
+        Filling_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == View_.viewport() && event->type() == QEvent::Resize) {
+            Fill();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView& View_;
+    std::vector<int> Own_Widths_; // of each column, as set up, by the user or by an auto-size
+    int Filled_ = -1;             // the column that fills the room now
+    bool Filling_ = false;
+};
+
+} // namespace
 
 int Column_Fit_Width(const QTableView& view, int column) {
     const QAbstractItemModel* model = view.model();
@@ -39,15 +114,36 @@ void Fit_Column_To_Texts(QTableView& view, int column) {
     }
 }
 
+int Header_Fit_Width(const QHeaderView& header, int column) {
+    const QAbstractItemModel* model = header.model();
+    if (model == nullptr || column < 0 || column >= header.count()) {
+        return 0;
+    }
+    const QString text = model->headerData(column, header.orientation(), Qt::DisplayRole).toString();
+    return QFontMetrics(header.font()).horizontalAdvance(text) +
+           2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header) + 2;
+}
+
+void Keep_Last_Column_Filling(QTableView& view) {
+    if (view.findChild<Last_Column_Filler*>(QStringLiteral("Last_Column_Filler"),
+                                            Qt::FindDirectChildrenOnly) == nullptr) {
+        new Last_Column_Filler(view);
+    }
+}
+
 void Widen_Columns_To_Headers(QTableView& view) {
     QHeaderView* header = view.horizontalHeader();
     for (int column = 0; column < header->count(); ++column) {
         if (!header->isSectionHidden(column)) {
-            const int needed = header->sectionSizeHint(column);
+            const int needed = Header_Fit_Width(*header, column);
             if (header->sectionSize(column) < needed) {
                 header->resizeSection(column, needed);
             }
         }
+    }
+    if (auto* filler = view.findChild<Last_Column_Filler*>(QStringLiteral("Last_Column_Filler"),
+                                                           Qt::FindDirectChildrenOnly)) {
+        filler->Fill();
     }
 }
 

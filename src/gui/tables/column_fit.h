@@ -1,5 +1,6 @@
 #pragma once
 
+class QHeaderView;
 class QTableView;
 
 namespace quillan {
@@ -13,10 +14,18 @@ int Column_Fit_Width(const QTableView& view, int column);
 // Sets the column to Column_Fit_Width.
 void Fit_Column_To_Texts(QTableView& view, int column);
 
-// Widens each shown column whose header text needs more room than the column has, after the headers
-// changed (a language change); a column is never made narrower. The last column, which takes the room
-// that is left, is kept at least as wide as its header, so that where the columns cannot all fit in the
-// view's width the view scrolls sideways instead of cutting a header.
+// The width a column needs to paint its header text whole: the text in the header's font, the header's
+// margins on both sides and the grid line.
+int Header_Fit_Width(const QHeaderView& header, int column);
+
+// The last shown column takes the room the others leave, as a stretched last section does, but never
+// less than its header needs nor less than the width it had when this was set up (or was given since by
+// the user or an auto-size): where the columns cannot all fit in the view's width, the view scrolls
+// sideways instead of cutting the last header.
+void Keep_Last_Column_Filling(QTableView& view);
+
+// After the headers changed (a language change): widens each shown column whose header needs more room
+// than it has, never narrows one, and fits the last column again.
 void Widen_Columns_To_Headers(QTableView& view);
 
 } // namespace quillan

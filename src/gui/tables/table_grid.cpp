@@ -79,7 +79,7 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
         setColumnWidth(column - 1,
                        std::max(description.Width, metrics.horizontalAdvance(description.Header) + margins));
     }
-    columns->setStretchLastSection(true);
+    Keep_Last_Column_Filling(*this);
 }
 
 void Table_Grid::Cells_Changed() {
@@ -92,6 +92,7 @@ void Table_Grid::Columns_Changed() {
         const Grid_Column& description = Data_.Column(column);
         setColumnHidden(column - 1, !description.Visible);
     }
+    Widen_Columns_To_Headers(*this);
     if (Corner_ != nullptr) {
         Corner_->update();
     }
