@@ -24,15 +24,17 @@ public:
         for (int column = 0; column < header->count(); ++column) {
             Own_Widths_.push_back(header->sectionSize(column));
         }
-        connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        connect(header, &QHeaderView::sectionResized, this, [this](int column, int old_size, int size) {
             if (Filling_ || column < 0 || column >= static_cast<int>(Own_Widths_.size())) {
                 return;
             }
-            if (size > 0) { // hiding a column sets its size to 0: that is no width of its own
+            // Hiding a column sets its size to 0 and showing it brings back a size the header kept: neither
+            // is a width of its own.
+            if (old_size > 0 && size > 0) {
                 Own_Widths_[static_cast<std::size_t>(column)] = size;
             }
             if (column != Filled_ || size == 0) { // another column, or the last one hidden
-                Fill();
+                Fill_Later();
             }
         });
         view.viewport()->installEventFilter(this);
@@ -50,13 +52,18 @@ public:
         }
         Filling_ = true;
         // A column that no longer comes last goes back to its own width.
-        if (Filled_ >= 0 && Filled_ != last && Filled_ < header->count() &&
-            !header->isSectionHidden(Filled_)) {
+        if (Filled_ >= 0 && Filled_ != last && Filled_ < static_cast<int>(Own_Widths_.size()) &&
+            !header->isSectionHidden(Filled_) && Own_Widths_[static_cast<std::size_t>(Filled_)] > 0) {
             header->resizeSection(Filled_, Own_Widths_[static_cast<std::size_t>(Filled_)]);
         }
         Filled_ = last;
         if (last >= 0 && last < static_cast<int>(Own_Widths_.size())) {
-            const int others = header->length() - header->sectionSize(last);
+            int others = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                if (column != last && !header->isSectionHidden(column)) {
+                    others += header->sectionSize(column);
+                }
+            }
             const int width = std::max({Own_Widths_[static_cast<std::size_t>(last)],
                                         Header_Fit_Width(*header, last), View_.viewport()->width() - others});
             if (header->sectionSize(last) != width) {
@@ -64,6 +71,20 @@ public:
             }
         }
         Filling_ = false;
+    }
+
+    // Sizes change only after the header has finished the change it is reporting.
+    void Fill_Later() {
+        if (!Fill_Pending_) {
+            Fill_Pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Fill_Pending_ = false;
+                    Fill();
+                },
+                Qt::QueuedConnection);
+        }
     }
 
 protected:
@@ -79,6 +100,7 @@ private:
     std::vector<int> Own_Widths_; // of each column, as set up, by the user or by an auto-size
     int Filled_ = -1;             // the column that fills the room now
     bool Filling_ = false;
+    bool Fill_Pending_ = false;
 };
 
 } // namespace

@@ -112,6 +112,19 @@ TEST(Column_Fit,
         EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), grid.viewport()->width());
         grid.horizontalScrollBar()->setValue(0);
     }
+
+    // Hiding the last column hands the room to the one before it, which gets its own width back after.
+    grid.resize(grid.width() - grid.viewport()->width() + others + last_needs + 200, 200);
+    data.Column(4).Visible = false;
+    grid.Columns_Changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->length(), grid.viewport()->width());
+    EXPECT_GT(grid.columnWidth(2), 150);
+    data.Column(4).Visible = true;
+    grid.Columns_Changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(2), 150);
+    EXPECT_EQ(header->length(), grid.viewport()->width());
 }
 
 } // namespace
