@@ -17,7 +17,7 @@ namespace {
 // its header text or its own width.
 class Last_Column_Filler final : public QObject {
 public:
-    explicit Last_Column_Filler(QTableView& view) : QObject(&view), View_(view) {
+    explicit Last_Column_Filler(QTableView& view) : QObject(&view), View_(view), Viewport_(view.viewport()) {
         setObjectName(QStringLiteral("Last_Column_Filler"));
         QHeaderView* header = view.horizontalHeader();
         header->setStretchLastSection(false);
@@ -37,7 +37,7 @@ public:
                 Fill_Later();
             }
         });
-        view.viewport()->installEventFilter(this);
+        Viewport_->installEventFilter(this);
         Fill();
     }
 
@@ -89,7 +89,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == View_.viewport() && event->type() == QEvent::Resize) {
+        // The viewport as kept: while the view is destroyed its children still send events here.
+        if (watched == Viewport_ && event->type() == QEvent::Resize) {
             Fill();
         }
         return QObject::eventFilter(watched, event);
@@ -97,6 +98,7 @@ protected:
 
 private:
     QTableView& View_;
+    QWidget* Viewport_;
     std::vector<int> Own_Widths_; // of each column, as set up, by the user or by an auto-size
     int Filled_ = -1;             // the column that fills the room now
     bool Filling_ = false;
