@@ -3,6 +3,7 @@
 // in one run. Filled should cost little more than empty: the grid never builds an object per cell.
 
 #include "core/shell/application_state.h"
+#include "gui/tables/column_fit.h"
 #include "gui/tables/table_grid.h"
 
 #include <QApplication>
@@ -70,6 +71,23 @@ void BM_Full_Grid_Loaded_And_Painted(benchmark::State& state) {
     Run(state, true);
 }
 BENCHMARK(BM_Full_Grid_Loaded_And_Painted)->Unit(benchmark::kMillisecond);
+
+// A header double click with the auto-size option: the widest text of all 1024 rows of a column, against
+// loading and painting the grid above. It costs about as much as that (a few milliseconds): one text
+// measure a row, and one cell measured as painted.
+void BM_Full_Grid_Column_Auto_Sized(benchmark::State& state) {
+    quillan::Application_State options;
+    quillan::Grid_Data data = Topic_Sized_Grid();
+    Fill(data, Texts(data));
+    quillan::Table_Grid grid(data, options);
+    grid.resize(794, 300);
+    for (auto _ : state) {
+        grid.setColumnWidth(0, 20);
+        quillan::Fit_Column_To_Texts(grid, 0);
+        benchmark::DoNotOptimize(grid.columnWidth(0));
+    }
+}
+BENCHMARK(BM_Full_Grid_Column_Auto_Sized)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

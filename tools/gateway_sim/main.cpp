@@ -1,5 +1,5 @@
 // quillan-gateway-sim [--address A.B.C.D] [--memory-dir DIR] [--drop-percent N] [--corrupt-read-back]
-//                     [--silent]
+//                     [--silent] [--help]
 // Plays the gateway's boot loader on loopback: takes update requests on port 2008 at its address,
 // answers from port 2007, keeps the device memory and, on SIGINT or SIGTERM, saves firmware.bin,
 // bank1.bin and bank2.bin into the memory folder and exits 0.
@@ -37,6 +37,7 @@ struct Options {
     int Drop_Percent = 0;
     bool Corrupt_Read_Back = false;
     bool Silent = false;
+    bool Help = false;
 };
 
 void Print(const QString& line) {
@@ -44,12 +45,29 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
+constexpr const char* Usage_Line = "usage: quillan-gateway-sim [--address A.B.C.D] [--memory-dir DIR] "
+                                   "[--drop-percent N] [--corrupt-read-back] [--silent] [--help]\n";
+
 int Usage(const QString& problem) {
-    std::fprintf(stderr,
-                 "quillan-gateway-sim: %s\nusage: quillan-gateway-sim [--address A.B.C.D] [--memory-dir DIR] "
-                 "[--drop-percent N] [--corrupt-read-back] [--silent]\n",
-                 qPrintable(problem));
+    std::fprintf(stderr, "quillan-gateway-sim: %s\n%s", qPrintable(problem), Usage_Line);
     return 2;
+}
+
+// --help: what the simulator does and takes, on standard output.
+int Help() {
+    std::fputs(Usage_Line, stdout);
+    std::fputs("Plays the gateway's boot loader on loopback: takes update requests on port 2008 and answers\n"
+               "from port 2007; on SIGINT or SIGTERM saves firmware.bin, bank1.bin and bank2.bin into the\n"
+               "memory folder and exits 0.\n"
+               "  --address A.B.C.D    IPv4 loopback address to listen on (default 127.0.0.1)\n"
+               "  --memory-dir DIR     folder for the saved memory (default: the current folder)\n"
+               "  --drop-percent N     drop N percent of requests and answers at random (0 to 100)\n"
+               "  --corrupt-read-back  change one byte of every read-back answer\n"
+               "  --silent             answer nothing\n"
+               "  --help, -h           show this text and exit\n",
+               stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 QString Parse(const QStringList& args, Options& options) {
@@ -79,6 +97,9 @@ QString Parse(const QStringList& args, Options& options) {
             options.Corrupt_Read_Back = true;
         } else if (arg == u"--silent") {
             options.Silent = true;
+        } else if (arg == u"--help" || arg == u"-h") {
+            options.Help = true;
+            return {};
         } else {
             return QStringLiteral("unknown argument %1").arg(arg);
         }
@@ -93,6 +114,9 @@ int main(int argc, char** argv) {
     Options options;
     if (const QString problem = Parse(app.arguments(), options); !problem.isEmpty()) {
         return Usage(problem);
+    }
+    if (options.Help) {
+        return Help();
     }
     const QDir memory_dir(options.Memory_Dir);
     if (!memory_dir.exists() && !QDir().mkpath(options.Memory_Dir)) {

@@ -36,6 +36,7 @@ TFEthernet_Update::TFEthernet_Update(const QString& title, const Update_Plan* pl
     Status_ = new QLabel(this);
     Status_->setObjectName(QStringLiteral("L_Status"));
     Status_->setWordWrap(true);
+    Status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(Status_);
     Btn_Close_ = new QPushButton(QStringLiteral("Close"), this);
     Btn_Close_->setObjectName(QStringLiteral("Btn_Close"));
@@ -57,6 +58,14 @@ void TFEthernet_Update::Set_Progress(int operation, qint64 done, qint64 total) {
 void TFEthernet_Update::Finish(const QString& summary) {
     Finished_ = true;
     Status_->setText(summary);
+    // A summary of several lines takes the height it needs under the log: the window grows rather than
+    // let the text run over the log's border.
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (needed > height()) {
+        resize(width(), needed);
+    }
     Btn_Close_->setEnabled(true);
     Btn_Close_->setDefault(true);
     Btn_Close_->setFocus();

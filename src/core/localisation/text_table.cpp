@@ -3,6 +3,7 @@
 #include "core/base/file_read.h"
 #include "core/base/text_trim.h"
 #include "core/localisation/english_texts.h"
+#include "core/localisation/language_files.h"
 #include "core/tables/integer_text.h"
 
 #include <QDir>
@@ -195,9 +196,8 @@ QString Load_Language(Text_Table& table, const QString& language_path, const QSt
         }
     };
     table.Fill_Default_Texts();
-    const QDir folder(language_path);
     const QString english = QStringLiteral("English");
-    const QString path = folder.filePath(language_name + QStringLiteral(".lng"));
+    const QString path = Language_File_Path(language_path, language_name);
     if (QFileInfo(path).isFile()) {
         note(table.Load_Lng_File(path));
         return language_name;
@@ -209,7 +209,7 @@ QString Load_Language(Text_Table& table, const QString& language_path, const QSt
                                    : QStringLiteral("it does not exist");
         note(Unusable_File(path, reason));
     }
-    const QString english_path = folder.filePath(english + QStringLiteral(".lng"));
+    const QString english_path = Language_File_Path(language_path, english);
     if (QFileInfo(english_path).exists() || QFileInfo(english_path).isSymLink()) {
         note(table.Load_Lng_File(english_path));
     }

@@ -1,5 +1,6 @@
 #include "core/parameters/parameter_file.h"
 
+#include "core/base/file_read.h"
 #include "core/base/project_error.h"
 #include "core/base/project_file_write.h"
 #include "core/localisation/text_table.h"
@@ -7,7 +8,6 @@
 #include "core/xml/xml_document.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace quillan {
@@ -18,23 +18,28 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// Keeps an existing file that does not parse as path + ".unreadable" before it is replaced.
+// A kept copy is read whole into memory; a larger file is left in place and the save refused.
+constexpr qint64 Max_Kept_Copy_Bytes = 256 * 1024 * 1024;
+
+// Keeps an existing file that the editor could not load (not well-formed, refused for its size or for a
+// document type declaration) as path + ".unreadable" before it is replaced.
 void Keep_Unreadable_File(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Project_Error(QStringLiteral("Cannot read the file %1 to keep a copy of it: %2")
-                                .arg(Native(path), file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
     try {
-        Parse_Xml(bytes, path);
+        Read_Xml_File(path);
+        return;
     } catch (const Project_Error&) {
-        const QString copy = path + Unreadable_Copy_Suffix.toString();
-        Write_Project_File(copy, bytes);
+        // unreadable: keep it below
     }
+    const File_Read kept = Try_Read_Regular_File(path, Max_Kept_Copy_Bytes);
+    if (!kept.Ok()) {
+        throw Project_Error(QStringLiteral("Cannot read the file %1 to keep a copy of it: %2")
+                                .arg(Native(path), kept.Reason));
+    }
+    Write_Project_File(path + Unreadable_Copy_Suffix.toString(), kept.Data);
 }
 
 // The first character of text that an XML document cannot hold (a control character other than tab, line

@@ -20,8 +20,9 @@ inline constexpr QStringView Unreadable_Copy_Suffix = u".unreadable";
 Parameter_Set Load_Parameter_File(const QString& path);
 
 // Replaces the file at path with exactly the 81 elements of the set, atomically. When the file there
-// exists but is not a well-formed document, it is first kept as path + ".unreadable", so that a
-// hand-edited file is never lost without a copy. A symlink, device, FIFO or folder at either path is
+// exists but cannot be loaded (not a well-formed document, larger than Max_Xml_File_Bytes, or holding a
+// document type declaration), it is first kept as path + ".unreadable", so that a hand-edited file is
+// never lost without a copy. A symlink, device, FIFO or folder at either path is
 // refused and never followed, and so is a text holding a character that XML cannot store (a control
 // character other than tab and line breaks), which would otherwise be lost. Raises Project_Error naming
 // the file and the reason; the file is then left as it was.

@@ -16,6 +16,14 @@ inline constexpr quint16 Maker_Http_Port = 80;
 // The version of this program, as the about box shows it and the version check compares it.
 inline constexpr QStringView Program_Version = u"1.000";
 
+// The periodic check: the first one a minute after it is switched on, then every two hours. Switched off
+// and on again, it keeps the wait it had: a minute until a check has run, two hours after.
+inline constexpr int First_Version_Check_ms = 60'000;
+inline constexpr int Next_Version_Check_ms = 7'200'000;
+constexpr int Version_Check_Wait_ms(bool a_check_has_run) {
+    return a_check_has_run ? Next_Version_Check_ms : First_Version_Check_ms;
+}
+
 // The resource that answers with the newest version of this software, "VER. 1.002" for instance.
 QString Version_Query_Path();
 // http://<maker>/HOME/default.asp?frompg=KR40217

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/applicable_parameters.h"
 #include "core/parameters/parameter_set.h"
 
 #include <QDialog>
@@ -63,6 +64,7 @@ private:
     struct Editor_Row {
         QWidget* Caption = nullptr;
         std::vector<QWidget*> Inputs;
+        Parameter Key = Parameter::MQTT_Server_URL; // the row shows while this parameter applies
     };
     // Which text-table entries a control shows: caption (or -1) and hint (or -1).
     struct Text_Binding {
@@ -84,9 +86,11 @@ private:
                          const char* check_box = nullptr, int check_box_hint = -1);
     QLabel* Caption_Label(Category_Panel* panel, const QString& name, int caption);
 
-    // Shows the rows whose flag is set, one under the other from the top of the section, hides the
-    // others, and fits the section's height.
-    void Place_Rows(Category_Panel* panel, const Section& rows, const std::vector<bool>& shown);
+    // Which parameters apply for the choices the inputs hold now.
+    Applicable_Parameters Applicable() const;
+    // Shows the rows whose parameter applies, one under the other from the top of the section, hides the
+    // others, and fits the section's height. A section whose rows all keep their state stays as it is.
+    void Place_Rows(Category_Panel* panel, const Section& rows, const Applicable_Parameters& applicable);
     void RePosition_Object_NMEA2000();
     void RePosition_Object_MQTT();
     void RePosition_Object_Ethernet();

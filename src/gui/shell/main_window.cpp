@@ -28,9 +28,6 @@ namespace quillan {
 
 namespace {
 
-constexpr int First_Version_Check_ms = 60'000;
-constexpr int Next_Version_Check_ms = 7'200'000;
-
 constexpr int Step_Count = 6;
 // Width of the two lines inside the active-configuration frame.
 constexpr int Name_Conf_Width = 338;
@@ -68,7 +65,7 @@ TFQuillanFirmWare::TFQuillanFirmWare(Application_State& state, Message_Box& mess
 
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(First_Version_Check_ms);
+    Timer_Update->setInterval(Version_Check_Wait_ms(false));
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillanFirmWare::Timer_UpdateTimer);
     Update_Timer_State();
 
@@ -319,8 +316,7 @@ void TFQuillanFirmWare::Update_Timer_State() {
     if (!(State_.Enable_Internet && State_.Enable_Update)) {
         Timer_Update->stop();
     } else if (!Timer_Update->isActive()) {
-        // Enabled anew: the first check comes a minute later, then every two hours.
-        Timer_Update->setInterval(First_Version_Check_ms);
+        // Enabled anew: the wait starts over, a minute until a check has run and two hours after.
         Timer_Update->start();
     }
 }
@@ -343,7 +339,7 @@ void TFQuillanFirmWare::Timer_UpdateTimer() {
     } else {
         Show_Update_Link(false);
     }
-    Timer_Update->setInterval(Next_Version_Check_ms);
+    Timer_Update->setInterval(Version_Check_Wait_ms(true));
     Timer_Update->start();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/shell/soft_options_dialog.h"
 
+#include "core/localisation/language_files.h"
 #include "core/shell/application_state.h"
 #include "core/shell/version_check.h"
 #include "gui/shell/message_box.h"
@@ -8,9 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,8 +24,6 @@ namespace quillan {
 
 namespace {
 
-constexpr QStringView Language_File_Suffix = u".lng";
-constexpr QStringView Default_Flag_File_Name = u"DefaultFlag.bmp";
 constexpr int Flag_Size = 48;
 constexpr int Slot_Label_Width = 170;
 
@@ -186,21 +183,11 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 }
 
 void TFSoftOptions::Create_Lang_List() {
+    Languages_ = Language_Files(State_.Language_Path);
     SL_Languages_.clear();
-    // Regular files named *.lng (exactly that suffix); a file the owner may not write (read-only) is
-    // left out, as are folders, devices, sockets and pipes.
-    const QFileInfoList files =
-        QDir(State_.Language_Path)
-            .entryInfoList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
-                           QDir::NoSort);
-    for (const QFileInfo& file : files) {
-        if (file.permissions().testFlag(QFileDevice::WriteOwner)) {
-            SL_Languages_.append(file.fileName());
-        }
+    for (const Language_File& language : Languages_) {
+        SL_Languages_.append(language.File_Name);
     }
-    std::sort(SL_Languages_.begin(), SL_Languages_.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
     Show_Page_ = 1;
     Update_Lang_Page(1);
 }
@@ -219,7 +206,6 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
 
     const int first = (num_page - 1) * Slots_Per_Page;
     const int shown = std::min<int>(Slots_Per_Page, static_cast<int>(SL_Languages_.size()) - first);
-    const QDir folder(State_.Language_Path);
     for (int slot = 0; slot < Slots_Per_Page; ++slot) {
         QLabel* picture = I_L[static_cast<std::size_t>(slot)];
         QLabel* name_label = L_L[static_cast<std::size_t>(slot)];
@@ -228,15 +214,10 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
             name_label->hide();
             continue;
         }
-        const QString file_name = SL_Languages_[first + slot];
-        const QString name = file_name.chopped(Language_File_Suffix.size());
-        Set_Elided_Label_Text(name_label, name, Slot_Label_Width);
+        const Language_File& language = Languages_[static_cast<std::size_t>(first + slot)];
+        Set_Elided_Label_Text(name_label, language.Name, Slot_Label_Width);
         name_label->show();
-        QString flag = folder.filePath(name + QStringLiteral(".bmp"));
-        if (!QFileInfo::exists(flag)) {
-            flag = folder.filePath(Default_Flag_File_Name.toString());
-        }
-        const QPixmap pixmap = QFileInfo::exists(flag) ? QPixmap(flag) : QPixmap();
+        const QPixmap pixmap = language.Flag_Path.isEmpty() ? QPixmap() : QPixmap(language.Flag_Path);
         picture->setPixmap(pixmap);
         picture->setVisible(!pixmap.isNull());
     }
@@ -256,7 +237,7 @@ void TFSoftOptions::LangClick(int slot) {
     if (Checking_ || slot < 1 || slot > Slots_Per_Page || index >= SL_Languages_.size()) {
         return;
     }
-    const QString name = SL_Languages_[index].chopped(Language_File_Suffix.size());
+    const QString name = Languages_[static_cast<std::size_t>(index)].Name;
     const Text_Table& text = State_.Lang_Text;
     // "Do you want to change the Language from " ... " to " ... "?"
     if (!Messages_.Question(this, text[316] + Language_In_Use_ + text[317] + name + text[318])) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/localisation/language_files.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -68,7 +71,8 @@ private:
     Version_Check Version_Check_;
     std::function<void(const QUrl&)> Url_Opener_;
 
-    QStringList SL_Languages_;
+    std::vector<Language_File> Languages_;
+    QStringList SL_Languages_; // the file names of Languages_
     int Show_Page_ = 1;
     QString Language_In_Use_;
     bool Checking_ = false;

@@ -1,6 +1,7 @@
 #include "gui/tables/table_grid.h"
 
 #include "core/shell/application_state.h"
+#include "gui/tables/column_fit.h"
 #include "gui/tables/grid_delegates.h"
 #include "gui/tables/grid_model.h"
 
@@ -78,7 +79,7 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
         setColumnWidth(column - 1,
                        std::max(description.Width, metrics.horizontalAdvance(description.Header) + margins));
     }
-    columns->setStretchLastSection(true);
+    Keep_Last_Column_Filling(*this);
 }
 
 void Table_Grid::Cells_Changed() {
@@ -91,6 +92,7 @@ void Table_Grid::Columns_Changed() {
         const Grid_Column& description = Data_.Column(column);
         setColumnHidden(column - 1, !description.Visible);
     }
+    Widen_Columns_To_Headers(*this);
     if (Corner_ != nullptr) {
         Corner_->update();
     }
@@ -150,7 +152,7 @@ void Table_Grid::Jump_Next_Cell() {
 void Table_Grid::Auto_Size_Column(int clicked_row, int clicked_column) {
     if (State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
         clicked_column < Data_.Column_Count()) {
-        resizeColumnToContents(clicked_column - 1);
+        Fit_Column_To_Texts(*this, clicked_column - 1);
     }
 }
 

@@ -247,6 +247,34 @@ TEST(Parameter_File, Malformed_File_Names_Place_And_Is_Kept_Before_It_Is_Replace
     EXPECT_EQ(test::Read_Test_File(path + QStringLiteral(".unreadable")), broken);
 }
 
+TEST(Parameter_File, Every_File_The_Load_Refuses_Is_Kept_Before_It_Is_Replaced) {
+    const QByteArray padding(Max_Xml_File_Bytes, ' ');
+    const struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        bool Kept;
+    } cases[] = {
+        {"well-formed but too large",
+         "<Par_Gen><MQTT_Server_URL>big</MQTT_Server_URL>" + padding + "</Par_Gen>", true},
+        {"a document type declaration", "<!DOCTYPE Par_Gen []><Par_Gen/>", true},
+        {"just within the size limit", "<Par_Gen>" + padding.left(Max_Xml_File_Bytes - 20) + "</Par_Gen>",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
+        test::Write_Test_File(path, c.Bytes);
+        Save_Parameter_File(path, Parameter_Set());
+        EXPECT_EQ(Load_Parameter_File(path), Parameter_Set());
+        const QString copy = path + QStringLiteral(".unreadable");
+        EXPECT_EQ(QFileInfo::exists(copy), c.Kept);
+        if (c.Kept) {
+            EXPECT_TRUE(test::Read_Test_File(copy) == c.Bytes);
+        }
+    }
+}
+
 TEST(Parameter_File, Symlink_Fifo_Or_Folder_In_Place_Of_The_File_Is_Refused) {
     QTemporaryDir dir;
     const QString outside = dir.filePath(QStringLiteral("outside.txt"));

@@ -273,7 +273,7 @@ TEST_F(Main_Window, Confirmed_Options_Write_The_Settings_At_Once_And_Restart_The
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 60'000);
 
-    // After a tick the timer waits two hours; switched off and on again, it starts over with a minute.
+    // After a tick the timer waits two hours; switched off and on again, it keeps waiting two hours.
     Main()->Set_Version_Check([](std::function<void(bool)> done) { done(false); });
     Main()->Timer_UpdateTimer();
     EXPECT_EQ(timer->interval(), 7'200'000);
@@ -283,7 +283,8 @@ TEST_F(Main_Window, Confirmed_Options_Write_The_Settings_At_Once_And_Restart_The
     State.Enable_Update = true;
     Main()->Options_Confirmed();
     EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), 60'000);
+    EXPECT_EQ(timer->interval(), 7'200'000);
+    EXPECT_GT(timer->remainingTime(), 60'000);
 }
 
 TEST_F(Main_Window, Broken_Settings_File_Gives_Defaults_A_Notice_And_A_Kept_Copy) {

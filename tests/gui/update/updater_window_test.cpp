@@ -1,5 +1,6 @@
 #include "updater/updater_window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +48,29 @@ TEST(Updater_Window, Shows_A_Bar_Per_Operation_And_Closes_Only_When_The_Run_Has_
               QStringLiteral("Operation 2 failed at address 0x00080000: time-out"));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Updater_Window, A_Summary_Of_Several_Lines_Gets_Room_Below_The_Log) {
+    const Update_Plan plan = Two_Operations();
+    TFEthernet_Update window(QStringLiteral("Velmora - KR40217 Ethernet Update"), &plan);
+    window.show();
+    QCoreApplication::processEvents();
+    const QString summary =
+        QStringLiteral("Operation 2 failed at address 0x00080000: no answer after 5 tries, the device did "
+                       "not take the bank\n"
+                       "The device keeps the firmware and the banks it had before this run\n"
+                       "Check the network cable and the device's address, then start the update again");
+    window.Finish(summary);
+    QCoreApplication::processEvents();
+    auto* status = window.findChild<QLabel*>(QStringLiteral("L_Status"));
+    auto* log = window.findChild<QWidget*>(QStringLiteral("M_Log"));
+    auto* close = window.findChild<QPushButton*>(QStringLiteral("Btn_Close"));
+    EXPECT_EQ(status->text(), summary);
+    EXPECT_FALSE(status->geometry().intersects(log->geometry()));
+    EXPECT_FALSE(status->geometry().intersects(close->geometry()));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_TRUE(window.rect().contains(status->geometry()));
+    EXPECT_TRUE(window.rect().contains(close->geometry()));
 }
 
 } // namespace
