@@ -40,6 +40,9 @@ const QString Help_Text = QStringLiteral(
     "  replay PROJECT_DIR LOGFILE [--json]\n"
     "        Replay a candump recording through the receive rules: frames, messages, placed bytes and\n"
     "        rate per rule, then the PGNs on the bus that no rule takes.\n"
+    "  diff OLD NEW [--json]\n"
+    "        Compare two parameter banks or two table banks field by field, texts by their content.\n"
+    "        Exit 0 when they are the same, 1 when they differ, 2 when they cannot be compared.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -85,6 +88,9 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"replay") {
         return Run_Replay(rest);
+    }
+    if (command == u"diff") {
+        return Run_Diff(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }
