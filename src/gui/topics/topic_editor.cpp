@@ -9,6 +9,7 @@
 #include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 #include "gui/topics/topic_template_editor.h"
+#include "gui/topics/topic_warnings_line.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +99,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(Application_State& state, Message_Box& messag
 
     Set_Label_Text(L_SW_Code, State_.SW_Code);
     Set_Lang();
+    Install_Topic_Warnings_Line(this, State_, ACG_Pub, ACG_Sub);
 }
 
 void TFMQTT_Set_Topic::Set_Template_Editor(TFTopicTemplate* editor) {
