@@ -46,5 +46,6 @@ int Run_Pgn(const QStringList& args);
 int Run_Lint(const QStringList& args);
 int Run_Replay(const QStringList& args);
 int Run_Diff(const QStringList& args);
+int Run_Map(const QStringList& args);
 
 } // namespace quillan::cli

@@ -3,6 +3,7 @@
 #include "core/shell/application_state.h"
 #include "core/tables/row_operations.h"
 #include "core/topics/topic_tables.h"
+#include "gui/review/data_map_opener.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/quillan_application.h"
 #include "gui/shell/window_parts.h"
@@ -100,6 +101,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(Application_State& state, Message_Box& messag
     Set_Label_Text(L_SW_Code, State_.SW_Code);
     Set_Lang();
     Install_Topic_Warnings_Line(this, State_, ACG_Pub, ACG_Sub);
+    Install_Data_Map(this, State_, {{Map_Table::Publish, ACG_Pub}, {Map_Table::Subscribe, ACG_Sub}});
 }
 
 void TFMQTT_Set_Topic::Set_Template_Editor(TFTopicTemplate* editor) {
