@@ -15,7 +15,7 @@ namespace quillan {
 
 namespace {
 
-constexpr double Canvas_Width = 1100;
+constexpr double Canvas_Width = 1080;
 constexpr double Left = 8;
 constexpr double Title_Height = 22;
 constexpr double Band_Height = 18;
