@@ -817,6 +817,41 @@ T = {
         "pas ouvrir ce fichier, mais une mise à jour les envoie toutes",
         "[MQTT Subscribe] %1 filas, más que las %2 filas de la tabla del editor: el editor no puede abrir "
         "este archivo, pero una actualización las envía todas"),
+    # Data Map and topic warnings
+    "Data Map": ("Mappa dati", "Datenkarte", "Carte des données", "Mapa de datos"),
+    "Show where the rules and topics lie in the data arrays (F9)": (
+        "Mostra dove si trovano regole e topic negli array dati (F9)",
+        "Zeigt, wo Regeln und Topics in den Datenfeldern liegen (F9)",
+        "Montre où se trouvent les règles et les topics dans les tableaux de données (F9)",
+        "Muestra dónde están las reglas y los topics en los arrays de datos (F9)"),
+    "Filled by a rule or topic": ("Riempito da una regola o un topic", "Von einer Regel oder einem Topic gefüllt",
+                                  "Rempli par une règle ou un topic", "Llenado por una regla o un topic"),
+    "Read by a topic or rule": ("Letto da un topic o una regola", "Von einem Topic oder einer Regel gelesen",
+                                "Lu par un topic ou une règle", "Leído por un topic o una regla"),
+    "Read, and nothing fills it": ("Letto, e niente lo riempie", "Gelesen, aber von nichts gefüllt",
+                                   "Lu, et rien ne le remplit", "Leído, y nada lo llena"),
+    "Filled, and nothing reads it": ("Riempito, e niente lo legge", "Gefüllt, aber von nichts gelesen",
+                                     "Rempli, et rien ne le lit", "Llenado, y nada lo lee"),
+    "Filled more than once": ("Riempito più volte", "Mehrfach gefüllt", "Rempli plusieurs fois",
+                              "Llenado más de una vez"),
+    "Input data array": ("Array dati di ingresso", "Eingangsdatenfeld", "Tableau de données d'entrée",
+                         "Array de datos de entrada"),
+    "Output data array": ("Array dati di uscita", "Ausgangsdatenfeld", "Tableau de données de sortie",
+                          "Array de datos de salida"),
+    "Point at a span to see its row; click it to go to the row": (
+        "Puntare un intervallo per vederne la riga; cliccarlo per andare alla riga",
+        "Auf einen Bereich zeigen, um seine Zeile zu sehen; klicken, um zur Zeile zu gehen",
+        "Pointez une plage pour voir sa ligne ; cliquez pour aller à la ligne",
+        "Señale un intervalo para ver su fila; haga clic para ir a la fila"),
+    "Close": ("Chiudi", "Schließen", "Fermer", "Cerrar"),
+    "This row belongs to another editor: ": ("Questa riga appartiene a un altro editor: ",
+                                             "Diese Zeile gehört zu einem anderen Editor: ",
+                                             "Cette ligne appartient à un autre éditeur : ",
+                                             "Esta fila pertenece a otro editor: "),
+    "bytes": ("byte", "Bytes", "octets", "bytes"),
+    "Topic warnings: ": ("Avvisi sui topic: ", "Topic-Warnungen: ", "Avertissements des topics : ",
+                         "Avisos de topics: "),
+    "row": ("riga", "Zeile", "ligne", "fila"),
 }
 
 # Families of texts that differ only in a word or a number.

@@ -45,5 +45,7 @@ int Run_Check(const QStringList& args);
 int Run_Pgn(const QStringList& args);
 int Run_Lint(const QStringList& args);
 int Run_Replay(const QStringList& args);
+int Run_Diff(const QStringList& args);
+int Run_Map(const QStringList& args);
 
 } // namespace quillan::cli

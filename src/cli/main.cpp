@@ -40,6 +40,12 @@ const QString Help_Text = QStringLiteral(
     "  replay PROJECT_DIR LOGFILE [--json]\n"
     "        Replay a candump recording through the receive rules: frames, messages, placed bytes and\n"
     "        rate per rule, then the PGNs on the bus that no rule takes.\n"
+    "  diff OLD NEW [--json]\n"
+    "        Compare two parameter banks or two table banks field by field, texts by their content.\n"
+    "        Exit 0 when they are the same, 1 when they differ, 2 when they cannot be compared.\n"
+    "  map PROJECT_DIR [--svg FILE]\n"
+    "        List where each rule and topic lies in the input and output data arrays, in byte order,\n"
+    "        with the bytes nothing fills, nothing reads or two topics fill; --svg FILE also draws it.\n"
     "\n"
     "Options:\n"
     "  --help       Show this text.\n"
@@ -85,6 +91,12 @@ int Run(const QStringList& arguments) {
     }
     if (command == u"replay") {
         return Run_Replay(rest);
+    }
+    if (command == u"diff") {
+        return Run_Diff(rest);
+    }
+    if (command == u"map") {
+        return Run_Map(rest);
     }
     return Usage_Error(command, QStringLiteral("unknown command"));
 }

@@ -8,6 +8,7 @@
 #include "core/nmea/pgn_catalogue.h"
 #include "core/projects/project_file_names.h"
 #include "core/tables/integer_text.h"
+#include "core/topics/topic_name_rules.h"
 #include "core/topics/topic_tables.h"
 
 #include <QDir>
@@ -130,6 +131,11 @@ public:
             }
         }
         Lint_Shared_Topics();
+        for (Topic_Name_Warning& warning : Topic_Name_Warnings(Tables_.Publish, Tables_.Subscribe)) {
+            Add(MQTT_Set_Topic_File_Name,
+                warning.Use == Topic_Use::Publish ? Publish_Section : Subscribe_Section, warning.Row,
+                std::move(warning.Message));
+        }
         return std::move(Warnings_);
     }
 

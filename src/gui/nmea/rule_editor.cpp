@@ -5,6 +5,7 @@
 #include "core/shell/application_state.h"
 #include "core/tables/integer_text.h"
 #include "core/tables/row_operations.h"
+#include "gui/review/data_map_opener.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/quillan_application.h"
 #include "gui/shell/window_parts.h"
@@ -108,6 +109,8 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
 
     Set_Label_Text(L_SW_Code, State_.SW_Code);
     Set_Lang();
+    Install_Data_Map(this, State_,
+                     {{&kind.Format == &Receive_Rule_Format() ? Map_Table::Receive : Map_Table::Send, sga}});
 }
 
 void Rule_Editor::Show_Pgn_Status(const QString& pgn_text) {

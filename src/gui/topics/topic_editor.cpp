@@ -3,12 +3,14 @@
 #include "core/shell/application_state.h"
 #include "core/tables/row_operations.h"
 #include "core/topics/topic_tables.h"
+#include "gui/review/data_map_opener.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/quillan_application.h"
 #include "gui/shell/window_parts.h"
 #include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 #include "gui/topics/topic_template_editor.h"
+#include "gui/topics/topic_warnings_line.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +100,8 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(Application_State& state, Message_Box& messag
 
     Set_Label_Text(L_SW_Code, State_.SW_Code);
     Set_Lang();
+    Install_Topic_Warnings_Line(this, State_, ACG_Pub, ACG_Sub);
+    Install_Data_Map(this, State_, {{Map_Table::Publish, ACG_Pub}, {Map_Table::Subscribe, ACG_Sub}});
 }
 
 void TFMQTT_Set_Topic::Set_Template_Editor(TFTopicTemplate* editor) {
