@@ -119,14 +119,16 @@ TEST(Shipped_Languages, Every_Window_Re_Texted_In_Each_Language_Shows_Its_Texts_
         SCOPED_TRACE(language.toStdString());
         QTemporaryDir dir;
         const QString exe_path = dir.path();
-        ASSERT_TRUE(QDir().mkpath(exe_path + QStringLiteral("/LANGUAGE")));
+        // A project name as long as the frame can hold, and the version notice on show.
+        if (!QDir().mkpath(exe_path + QStringLiteral("/LANGUAGE")) ||
+            !QDir().mkpath(exe_path + QStringLiteral("/PROJECTS/Yacht_Aurora_Engine_Room_Instruments"))) {
+            ADD_FAILURE() << "cannot make the folders beside the program";
+            continue;
+        }
         for (const QString& file : QDir(Shipped_Language_Path()).entryList(QDir::Files)) {
             QFile::copy(Shipped_Language_Path() + u'/' + file,
                         exe_path + QStringLiteral("/LANGUAGE/") + file);
         }
-        // A project name as long as the frame can hold, and the version notice on show.
-        ASSERT_TRUE(
-            QDir().mkpath(exe_path + QStringLiteral("/PROJECTS/Yacht_Aurora_Engine_Room_Instruments")));
         Write_Test_File(
             exe_path + QStringLiteral("/Quillan.xml"),
             QStringLiteral("<Conf_Settings><lastproj><projectname>Yacht_Aurora_Engine_Room_Instruments"
