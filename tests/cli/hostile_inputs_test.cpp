@@ -30,7 +30,7 @@ struct Run_Result {
 
 // Runs quillan-cli with standard output on /dev/null or on a pipe whose reader is already gone, and
 // standard error in a file. A run that does not end within a minute is killed and fails the test.
-Run_Result Run(const QStringList& args, bool closed_pipe, const QString& err_file) {
+Run_Result Run_With_Stdout(const QStringList& args, bool closed_pipe, const QString& err_file) {
     std::vector<QByteArray> words{QFile::encodeName(test::Test_Bin_Dir() + QStringLiteral("/quillan-cli"))};
     for (const QString& arg : args) {
         words.push_back(QFile::encodeName(arg));
@@ -91,6 +91,7 @@ TEST(Cli_Hostile_Inputs, Are_Refused_Or_Bounded) {
     QTemporaryDir dir;
     const auto at = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
     const QString project = at("project");
+    ASSERT_TRUE(QDir().mkpath(project));
     test::Write_Rec_Frames(project, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
     const QString fifo = at("bus.fifo");
     test::Make_Fifo(fifo);
@@ -100,6 +101,7 @@ TEST(Cli_Hostile_Inputs, Are_Refused_Or_Bounded) {
 
     const auto project_with = [&](const char* name, const std::function<void(const QString& file)>& make) {
         const QString folder = at(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
         test::Write_Rec_Frames(folder, {{{QStringLiteral("PGN"), QStringLiteral("127250")}}});
         make(QDir(folder).filePath(QStringLiteral("NMEA_Rec_Frames.xml")));
         return folder;
@@ -160,7 +162,7 @@ TEST(Cli_Hostile_Inputs, Are_Refused_Or_Bounded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Run_Result result = Run(c.Args, c.Closed_Pipe, at("err.txt"));
+        const Run_Result result = Run_With_Stdout(c.Args, c.Closed_Pipe, at("err.txt"));
         EXPECT_EQ(result.Status, c.Status) << result.Err.toStdString();
         EXPECT_TRUE(QString::fromUtf8(result.Err).contains(c.Err)) << result.Err.toStdString();
     }
@@ -186,7 +188,7 @@ TEST(Cli_Hostile_Inputs, A_Growing_Log_Ends_Where_It_Was_When_Opened) {
                   QStringLiteral("while :; do echo '(2.0) can0 11FC1063#00'; done >> '%1'").arg(log)});
     ASSERT_TRUE(writer.waitForStarted());
     const Run_Result result =
-        Run({u"replay"_qs, dir.path(), log}, false, dir.filePath(QStringLiteral("err")));
+        Run_With_Stdout({u"replay"_qs, dir.path(), log}, false, dir.filePath(QStringLiteral("err")));
     writer.kill();
     writer.waitForFinished();
     EXPECT_EQ(result.Status, 0) << result.Err.toStdString();

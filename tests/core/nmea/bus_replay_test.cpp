@@ -216,9 +216,9 @@ TEST(Bus_Replay, Reads_Every_Candump_Line_Format) {
          "400a101112131415", 250},
         {"  can0  18EEFF01   [8]  01 02 03 04 05 06 07", Candump_Line::Damaged, 0, "", {}}, // a byte short
         {"  can0  18EEFF01   [9]  01 02 03 04 05 06 07 08 09", Candump_Line::Damaged, 0, "", {}},
-        {"  can0  123   [2]  01 02", Candump_Line::Damaged, 0, "", {}}, // an 11-bit identifier
-        {"  can0  3FFFFFFF   [0]", Candump_Line::Damaged, 0, "", {}},   // more than 29 bits
-        {"  can0  18EEFF01#0102", Candump_Line::Damaged, 0, "", {}},    // the log form needs a timestamp
+        {"  can0  123   [2]  01 02", Candump_Line::Damaged, 0, "", {}},      // an 11-bit identifier
+        {"  can0  3FFFFFFF   [0]", Candump_Line::Damaged, 0, "", {}},        // more than 29 bits
+        {"can0 18EEFF01#0102", Candump_Line::Frame, 0x18EEFF01, "0102", {}}, // the log form, no timestamp
         {"  can0  18EEFF01   [2]  01 02 x", Candump_Line::Damaged, 0, "", {}},
         {"can0", Candump_Line::Damaged, 0, "", {}},
         {"interface = can0, family = 29, type = 3, proto = 1", Candump_Line::Skipped, 0, "", {}},
