@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 8) {
         return 0;
     }
-    // The first eight bytes choose the outstanding request: its type, sequence number, address and size.
+    // The first eight bytes choose the outstanding request (its type, sequence number, address and size)
+    // and whether the datagram's checksum is made right.
     Update_Message request;
     Update_Message_Type expected = Update_Message_Type::Write_Ack;
-    switch (data[0] % 3) {
+    switch ((data[0] & 0x7F) % 3) {
     case 0:
         request.Type = Update_Message_Type::Write;
         request.Data = QByteArray(1 + (data[1] | (data[2] << 8)) % Update_Max_Chunk, '\x5A');
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     request.Sequence = static_cast<std::uint16_t>(data[3] | (data[4] << 8));
     request.Address = static_cast<std::uint32_t>(data[5] | (data[6] << 8) | (data[7] << 16));
-    const QByteArray datagram = fuzz::Input_Bytes(data + 8, size - 8);
+    QByteArray datagram = fuzz::Input_Bytes(data + 8, size - 8);
+    if ((data[0] & 0x80) != 0) {
+        fuzz::Reseal_Update_Checksum(datagram); // reach the fields behind the checksum
+    }
 
     const Update_Answer answer = Take_Update_Answer(request, expected, datagram);
     switch (answer.Verdict) {

@@ -10,13 +10,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quillan;
     // The input is a run of datagrams, each after its size in two bytes, so that one memory takes several
-    // requests in a row (writes, then read-backs of what they wrote).
+    // requests in a row (writes, then read-backs of what they wrote). The top bit of the size asks for the
+    // checksum to be made right, so that the fields behind it are reached as well.
     Gateway_Memory memory;
     std::size_t at = 0;
     while (at + 2 <= size) {
-        const std::size_t length = std::min<std::size_t>(data[at] | (data[at + 1] << 8), size - at - 2);
-        const QByteArray datagram = fuzz::Input_Bytes(data + at + 2, length);
+        const bool reseal = (data[at + 1] & 0x80) != 0;
+        const std::size_t length =
+            std::min<std::size_t>(data[at] | ((data[at + 1] & 0x7F) << 8), size - at - 2);
+        QByteArray datagram = fuzz::Input_Bytes(data + at + 2, length);
         at += 2 + length;
+        if (reseal) {
+            fuzz::Reseal_Update_Checksum(datagram);
+        }
         QString reason;
         const std::optional<Update_Message> request = Decode_Update_Message(datagram, &reason);
         if (!request) {
