@@ -151,7 +151,8 @@ Opened_File Open_Regular_File(const QString& path, qint64 max_bytes) {
 bool Nothing_At_Path(const QString& path) {
 #ifdef Q_OS_UNIX
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
+    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
 #else
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();
