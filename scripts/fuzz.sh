@@ -3,14 +3,15 @@
 # build-fuzz and runs each one for SECONDS (default 60) from its seed corpus in tests/fuzz/corpus/<target>.
 # The saved crash inputs of tests/fuzz/regressions/<target> are replayed first. New inputs that reach new
 # code go to build-fuzz/corpus/<target>, crashes to build-fuzz/crashes/. Exit status 1 when a target fails.
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: xml settings language project inspect)
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+#   (targets: xml settings language project inspect replay update_device update_answer version)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(xml settings language project inspect)
+[ ${#targets[@]} -gt 0 ] || targets=(xml settings language project inspect replay update_device update_answer version)
 build=build-fuzz
 jobs=$(nproc)
 

@@ -5,6 +5,7 @@
 #include "core/base/project_error.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -104,6 +105,11 @@ int Run(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A reader that went away (quillan-cli ... | head) is a failed write like a full disk: exit status 1
+    // with the reason on standard error, not death by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     int status = Exit_Failure;
     try {

@@ -1,23 +1,24 @@
 // quillan-cli replay PROJECT_DIR LOGFILE [--json]: a bus recording replayed through the receive rules.
 
 #include "cli_output.h"
+#include "core/base/file_read.h"
 #include "core/base/project_error.h"
 #include "core/compiler/bank_layout.h"
 #include "core/nmea/bus_replay.h"
 #include "core/nmea/pgn_catalogue.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 
 namespace quillan::cli {
 
 namespace {
 
 const QString Command = QStringLiteral("replay");
+constexpr qint64 Log_Piece_Bytes = 256 * 1024;
 
 QString Pgn_Name(std::uint32_t pgn) {
     return Pgn_Catalogue::Shipped().Summary(pgn).value_or(QStringLiteral("unknown to the PGN catalogue"));
@@ -57,6 +58,11 @@ QJsonObject Result_Json(const Replay_Result& result, const QString& log, bool pe
     document.insert(QStringLiteral("FirstUnreadableLines"), first);
     document.insert(QStringLiteral("DurationSeconds"),
                     result.Duration ? QJsonValue(*result.Duration) : QJsonValue());
+    document.insert(QStringLiteral("BackwardTimestamps"), static_cast<qint64>(result.Backward_Timestamps));
+    document.insert(QStringLiteral("FirstBackwardTimestampLine"),
+                    result.First_Backward_Timestamp_Line
+                        ? QJsonValue(static_cast<qint64>(*result.First_Backward_Timestamp_Line))
+                        : QJsonValue());
     QJsonArray rules;
     for (const Rule_Replay& replay : result.Rules) {
         QJsonObject rule;
@@ -103,6 +109,12 @@ QString Result_Text(const Replay_Result& result, const QString& log, bool peer_t
     }
     text += result.Duration ? QStringLiteral(", duration: %1 s\n").arg(*result.Duration, 0, 'f', 3)
                             : QStringLiteral("\n");
+    if (result.First_Backward_Timestamp_Line) {
+        text += QStringLiteral("The timestamps go backwards %1 time(s), first at line %2: the duration spans "
+                               "the earliest to the latest timestamp.\n")
+                    .arg(result.Backward_Timestamps)
+                    .arg(*result.First_Backward_Timestamp_Line);
+    }
     text += QStringLiteral("Receive rules:\n");
     if (result.Rules.empty()) {
         text += QStringLiteral("  none\n");
@@ -167,17 +179,24 @@ int Run_Replay(const QStringList& args) {
         Print_Err(QStringLiteral("quillan-cli replay: %1\n").arg(error.Message()));
         return Exit_Failure;
     }
-    QFile file(paths[1]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Print_Err(QStringLiteral("quillan-cli replay: cannot read %1: %2\n").arg(log, file.errorString()));
+    // The log is read in pieces, however large: memory stays the same. Only a regular file is read, and
+    // only as far as it reached when it was opened, so a device, a named pipe or a log that another
+    // program keeps writing never holds the replay up.
+    Bus_Replay replay(rules, peer_to_peer);
+    const File_Stream_Read read =
+        Stream_Regular_File(paths[1], std::numeric_limits<qint64>::max(), Log_Piece_Bytes,
+                            [&replay](const char* data, qint64 size) { replay.Feed(data, size); });
+    if (!read.Ok()) {
+        Print_Err(QStringLiteral("quillan-cli replay: cannot read %1: %2.\n").arg(log, read.Reason));
         return Exit_Failure;
     }
-    const QByteArray recording = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Print_Err(QStringLiteral("quillan-cli replay: cannot read %1: %2\n").arg(log, file.errorString()));
-        return Exit_Failure;
+    if (read.Grew) {
+        Print_Err(QStringLiteral("quillan-cli replay: %1 grew while it was read; the replay ends at the %2 "
+                                 "bytes it held when it was opened.\n")
+                      .arg(log)
+                      .arg(read.Bytes));
     }
-    const Replay_Result result = Replay_Recording(recording, rules, peer_to_peer);
+    const Replay_Result result = replay.Finish();
     if (json) {
         Print_Out(QString::fromUtf8(
             QJsonDocument(Result_Json(result, log, peer_to_peer)).toJson(QJsonDocument::Indented)));

@@ -110,6 +110,10 @@ QString Parse(const QStringList& args, Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A log reader that went away must not end the simulator before it has saved the memory.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     Options options;
     if (const QString problem = Parse(app.arguments(), options); !problem.isEmpty()) {

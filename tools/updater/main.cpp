@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -149,6 +150,11 @@ int Run(const quillan::Transfer_Settings& settings, bool with_window) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+    // A log reader that went away must not stop a transfer halfway through the device's memory: the
+    // log is then lost, and the exit status still tells how the update went.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     quillan::Transfer_Settings settings;
     if (Has_Display(argc, argv)) {
         QApplication app(argc, argv);

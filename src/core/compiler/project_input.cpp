@@ -1,9 +1,9 @@
 #include "core/compiler/project_input.h"
 
+#include "core/base/file_read.h"
 #include "core/base/project_error.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace quillan {
 
@@ -12,7 +12,7 @@ QString Project_File_Path(const QString& project_path, QStringView file_name) {
 }
 
 std::optional<Xml_Element> Read_Project_File(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    if (Nothing_At_Path(path)) {
         return std::nullopt;
     }
     return Read_Xml_File(path);

@@ -14,8 +14,9 @@ namespace quillan {
 // Path of a file inside the project folder.
 QString Project_File_Path(const QString& project_path, QStringView file_name);
 
-// The root element of a project file, or nothing when the file does not exist. A file that exists but
-// cannot be read or is not well-formed raises Project_Error.
+// The root element of a project file, or nothing when nothing is at its path. Anything else there that
+// cannot be read (a link that leads nowhere or round in a loop included) or is not well-formed raises
+// Project_Error.
 std::optional<Xml_Element> Read_Project_File(const QString& path);
 
 // The attribute's value; an absent attribute reads as the empty text.

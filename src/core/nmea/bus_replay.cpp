@@ -62,22 +62,25 @@ inline bool Read_Id(const char*& p, const char* end, std::uint32_t& id) {
     return p > start;
 }
 
-// "<0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0"
-Candump_Line Parse_Old(const char* p, const char* end, Can_Frame& frame) {
-    ++p; // '<'
-    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        p += 2;
-    }
-    if (!Read_Id(p, end, frame.Id) || p >= end || *p != '>') {
+// "[8] 05 a0 be 1c 00 a0 a0 c0" from its "[": the data length (one or two digits, at most 8) and that many
+// bytes, each after blanks, then nothing but blanks.
+Candump_Line Read_Counted_Bytes(const char* p, const char* end, Can_Frame& frame) {
+    if (p >= end || *p != '[') {
         return Candump_Line::Damaged;
     }
-    p = Skip_Blanks(p + 1, end);
-    if (end - p < 3 || p[0] != '[' || p[1] < '0' || p[1] > '8' || p[2] != ']') {
+    ++p;
+    int length = 0;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 2) {
+        length = length * 10 + (*p - '0');
+        ++p;
+    }
+    if (p == digits || p >= end || *p != ']' || length > 8) {
         return Candump_Line::Damaged;
     }
-    frame.Length = static_cast<std::uint8_t>(p[1] - '0');
-    p += 3;
-    for (int index = 0; index < frame.Length; ++index) {
+    ++p;
+    frame.Length = static_cast<std::uint8_t>(length);
+    for (int index = 0; index < length; ++index) {
         const char* start = Skip_Blanks(p, end);
         if (start == p || end - start < 2) {
             return Candump_Line::Damaged;
@@ -93,7 +96,62 @@ Candump_Line Parse_Old(const char* p, const char* end, Can_Frame& frame) {
     return Skip_Blanks(p, end) == end ? Candump_Line::Frame : Candump_Line::Damaged;
 }
 
-// "(1745600961.335462) can0 11FC1063#003DFFFF02000100"
+// "<0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0"
+Candump_Line Parse_Old(const char* p, const char* end, Can_Frame& frame) {
+    ++p; // '<'
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        p += 2;
+    }
+    if (!Read_Id(p, end, frame.Id) || p >= end || *p != '>') {
+        return Candump_Line::Damaged;
+    }
+    return Read_Counted_Bytes(Skip_Blanks(p + 1, end), end, frame);
+}
+
+// "11FC1063#003DFFFF02000100" or "18EEFF01   [8]  05 A0 BE 1C 00 A0 A0 C0": after the interface name,
+// the identifier with exactly eight digits (three would be an 11-bit identifier, no NMEA 2000 frame),
+// then the data.
+Candump_Line Parse_Id_And_Data(const char* p, const char* end, Can_Frame& frame) {
+    const char* id_start = p;
+    if (!Read_Id(p, end, frame.Id) || p - id_start != 8 || p >= end) {
+        return Candump_Line::Damaged;
+    }
+    if (*p != '#') {
+        const char* data = Skip_Blanks(p, end);
+        return data == p ? Candump_Line::Damaged : Read_Counted_Bytes(data, end, frame);
+    }
+    ++p;
+    int count = 0;
+    while (p < end && !Is_Blank(*p)) {
+        if (end - p < 2 || count == 8) {
+            return Candump_Line::Damaged;
+        }
+        const int high = Hex_Value(p[0]);
+        const int low = Hex_Value(p[1]);
+        if (high < 0 || low < 0) {
+            return Candump_Line::Damaged;
+        }
+        frame.Data[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>((high << 4) | low);
+        p += 2;
+    }
+    frame.Length = static_cast<std::uint8_t>(count);
+    return Skip_Blanks(p, end) == end ? Candump_Line::Frame : Candump_Line::Damaged;
+}
+
+// "can0  18EEFF01   [8]  05 A0 ...": the interface name, blanks, then the identifier and the data.
+Candump_Line Parse_Interface_Line(const char* p, const char* end, Can_Frame& frame) {
+    const char* interface_start = p;
+    while (p < end && !Is_Blank(*p)) {
+        ++p;
+    }
+    const char* id = Skip_Blanks(p, end);
+    if (p == interface_start || id == p) {
+        return Candump_Line::Damaged;
+    }
+    return Parse_Id_And_Data(id, end, frame);
+}
+
+// "(1745600961.335462) can0 11FC1063#003DFFFF02000100", or a timestamp before candump's screen output
 Candump_Line Parse_Log(const char* p, const char* end, Can_Frame& frame) {
     ++p; // '('
     // Whole seconds and microseconds as integers: a double would blur microseconds at today's times.
@@ -120,35 +178,7 @@ Candump_Line Parse_Log(const char* p, const char* end, Can_Frame& frame) {
         return Candump_Line::Damaged;
     }
     frame.Time_us = microseconds;
-    p = Skip_Blanks(p + 1, end);
-    const char* interface_start = p;
-    while (p < end && !Is_Blank(*p)) {
-        ++p;
-    }
-    if (p == interface_start) {
-        return Candump_Line::Damaged;
-    }
-    p = Skip_Blanks(p, end);
-    const char* id_start = p;
-    if (!Read_Id(p, end, frame.Id) || p - id_start != 8 || p >= end || *p != '#') {
-        return Candump_Line::Damaged; // an 11-bit identifier is no NMEA 2000 frame
-    }
-    ++p;
-    int count = 0;
-    while (p < end && !Is_Blank(*p)) {
-        if (end - p < 2 || count == 8) {
-            return Candump_Line::Damaged;
-        }
-        const int high = Hex_Value(p[0]);
-        const int low = Hex_Value(p[1]);
-        if (high < 0 || low < 0) {
-            return Candump_Line::Damaged;
-        }
-        frame.Data[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>((high << 4) | low);
-        p += 2;
-    }
-    frame.Length = static_cast<std::uint8_t>(count);
-    return Skip_Blanks(p, end) == end ? Candump_Line::Frame : Candump_Line::Damaged;
+    return Parse_Interface_Line(Skip_Blanks(p + 1, end), end, frame);
 }
 
 // A fast-packet message being assembled from one source.
@@ -178,7 +208,7 @@ Candump_Line Parse_Candump_Line(const char* begin, const char* end, Can_Frame& f
     if (end - p >= header_size && std::memcmp(p, Header, sizeof(Header) - 1) == 0) {
         return Candump_Line::Skipped;
     }
-    return Candump_Line::Damaged;
+    return Parse_Interface_Line(p, end, frame);
 }
 
 Can_Id_Parts Decode_Can_Id(std::uint32_t id) {
@@ -229,109 +259,176 @@ std::vector<Replay_Rule> Load_Replay_Rules(const QString& project_dir, bool& pee
     return rules;
 }
 
-Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Replay_Rule>& rules,
-                               bool peer_to_peer) {
-    Replay_Result result;
-    result.Rules.reserve(rules.size());
-    std::unordered_map<std::uint32_t, std::size_t> rule_of_id; // the first rule of each identifier
-    for (std::size_t index = 0; index < rules.size(); ++index) {
-        result.Rules.push_back({rules[index], 0, 0, {}});
-        rule_of_id.emplace(rules[index].Entry.Frame_ID, index);
+struct Bus_Replay::State {
+    State(const std::vector<Replay_Rule>& rules, bool peer_to_peer) : Peer_To_Peer(peer_to_peer) {
+        Result.Rules.reserve(rules.size());
+        for (std::size_t index = 0; index < rules.size(); ++index) {
+            Result.Rules.push_back({rules[index], 0, 0, {}});
+            Rule_Of_Id.emplace(rules[index].Entry.Frame_ID, index);
+        }
     }
-    std::unordered_map<std::uint32_t, std::int64_t> unmatched;
-    // Fast packets being assembled, by rule and source.
-    std::unordered_map<std::uint64_t, Fast_Packet_State> assembling;
-    std::optional<std::int64_t> first_time;
-    std::optional<std::int64_t> last_time;
 
-    const auto place = [](Rule_Replay& replay, const char* bytes, int size) {
+    // The start of a line whose end has not come yet; nothing of a line that is already too long.
+    void Keep(const char* begin, const char* end) {
+        if (Overlong) {
+            return;
+        }
+        if (Partial.size() + (end - begin) > Max_Line_Bytes) {
+            Overlong = true;
+            Partial.clear();
+            return;
+        }
+        Partial.append(begin, end - begin);
+    }
+
+    void Kept_Line() {
+        if (Overlong) {
+            Damaged(++Line_Number);
+        } else {
+            Line(Partial.constData(), Partial.constData() + Partial.size());
+        }
+        Partial.clear();
+        Overlong = false;
+    }
+
+    void Damaged(std::int64_t line_number) {
+        ++Result.Damaged_Lines;
+        if (Result.First_Damaged_Lines.size() < Replay_Result::Shown_Damaged_Lines) {
+            Result.First_Damaged_Lines.push_back(line_number);
+        }
+    }
+
+    static void Place(Rule_Replay& replay, const char* bytes, int size) {
         ++replay.Messages;
         const int start = std::min<int>(replay.Rule.Entry.Data_Start, size);
         const int length = std::min<int>(replay.Rule.Entry.Data_Length, size - start);
         replay.Last_Bytes = QByteArray(bytes + start, length);
-    };
+    }
 
-    const char* p = recording.constData();
-    const char* const end = p + recording.size();
-    std::int64_t line_number = 0;
-    Can_Frame frame;
-    while (p < end) {
-        const char* line_end =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!line_end) {
-            line_end = end;
-        }
-        ++line_number;
-        const Candump_Line kind = Parse_Candump_Line(p, line_end, frame);
-        p = line_end + 1;
-        if (kind == Candump_Line::Damaged) {
-            ++result.Damaged_Lines;
-            if (result.First_Damaged_Lines.size() < Replay_Result::Shown_Damaged_Lines) {
-                result.First_Damaged_Lines.push_back(line_number);
+    void Timestamp(std::int64_t time) {
+        if (Last_Time && time < *Last_Time) {
+            ++Result.Backward_Timestamps;
+            if (!Result.First_Backward_Timestamp_Line) {
+                Result.First_Backward_Timestamp_Line = Line_Number;
             }
-            continue;
+        }
+        Last_Time = time;
+        Earliest = Earliest ? std::min(*Earliest, time) : time;
+        Latest = Latest ? std::max(*Latest, time) : time;
+    }
+
+    void Line(const char* begin, const char* end) {
+        ++Line_Number;
+        const Candump_Line kind =
+            end - begin > Max_Line_Bytes ? Candump_Line::Damaged : Parse_Candump_Line(begin, end, Frame);
+        if (kind == Candump_Line::Damaged) {
+            Damaged(Line_Number);
+            return;
         }
         if (kind != Candump_Line::Frame) {
-            continue;
+            return;
         }
-        ++result.Frames;
-        if (frame.Time_us) {
-            if (!first_time) {
-                first_time = frame.Time_us;
-            }
-            last_time = frame.Time_us;
+        ++Result.Frames;
+        if (Frame.Time_us) {
+            Timestamp(*Frame.Time_us);
         }
-        const Can_Id_Parts parts = Decode_Can_Id(frame.Id);
+        const Can_Id_Parts parts = Decode_Can_Id(Frame.Id);
         std::uint32_t key = parts.Pgn << bl::Source_Address_Bits;
-        if (!peer_to_peer) {
+        if (!Peer_To_Peer) {
             key += static_cast<std::uint32_t>(parts.Source);
         }
-        const auto found = rule_of_id.find(key);
-        if (found == rule_of_id.end()) {
-            ++unmatched[parts.Pgn];
-            continue;
+        const auto found = Rule_Of_Id.find(key);
+        if (found == Rule_Of_Id.end()) {
+            ++Unmatched[parts.Pgn];
+            return;
         }
-        Rule_Replay& replay = result.Rules[found->second];
+        Rule_Replay& replay = Result.Rules[found->second];
         ++replay.Frames;
-        const auto* data = reinterpret_cast<const char*>(frame.Data.data());
+        const auto* data = reinterpret_cast<const char*>(Frame.Data.data());
         if ((replay.Rule.Entry.Frame_Flags & bl::Flag_Fast_Packet) == 0) {
-            place(replay, data, frame.Length);
-            continue;
+            Place(replay, data, Frame.Length);
+            return;
         }
-        if (frame.Length < 1) {
-            continue;
+        if (Frame.Length < 1) {
+            return;
         }
         Fast_Packet_State& state =
-            assembling[(std::uint64_t{found->second} << 8) | static_cast<std::uint64_t>(parts.Source)];
-        const int sequence = frame.Data[0] >> 5;
-        const int index = frame.Data[0] & 0x1F;
+            Assembling[(std::uint64_t{found->second} << 8) | static_cast<std::uint64_t>(parts.Source)];
+        const int sequence = Frame.Data[0] >> 5;
+        const int index = Frame.Data[0] & 0x1F;
         if (index == 0) {
-            if (frame.Length < 2) {
+            if (Frame.Length < 2) {
                 state.Sequence = -1;
-                continue;
+                return;
             }
             state.Sequence = sequence;
             state.Next_Frame = 1;
-            state.Length = frame.Data[1];
-            state.Bytes = QByteArray(data + 2, frame.Length - 2);
+            state.Length = Frame.Data[1];
+            state.Bytes = QByteArray(data + 2, Frame.Length - 2);
         } else if (state.Sequence == sequence && state.Next_Frame == index) {
             ++state.Next_Frame;
-            state.Bytes.append(data + 1, frame.Length - 1);
+            state.Bytes.append(data + 1, Frame.Length - 1);
         } else {
             state.Sequence = -1; // a frame lost or out of order: the message is dropped
-            continue;
+            return;
         }
         if (state.Bytes.size() >= state.Length) {
-            place(replay, state.Bytes.constData(), state.Length);
+            Place(replay, state.Bytes.constData(), state.Length);
             state.Sequence = -1;
         }
     }
-    result.Lines = line_number;
-    if (first_time && last_time) {
-        result.Duration = static_cast<double>(*last_time - *first_time) / 1e6;
+
+    const bool Peer_To_Peer;
+    Replay_Result Result;
+    std::unordered_map<std::uint32_t, std::size_t> Rule_Of_Id; // the first rule of each identifier
+    std::unordered_map<std::uint32_t, std::int64_t> Unmatched;
+    // Fast packets being assembled, by rule and source.
+    std::unordered_map<std::uint64_t, Fast_Packet_State> Assembling;
+    std::optional<std::int64_t> Last_Time, Earliest, Latest;
+    std::int64_t Line_Number = 0;
+    QByteArray Partial;
+    bool Overlong = false;
+    Can_Frame Frame;
+};
+
+Bus_Replay::Bus_Replay(const std::vector<Replay_Rule>& rules, bool peer_to_peer)
+    : State_(std::make_unique<State>(rules, peer_to_peer)) {}
+
+Bus_Replay::~Bus_Replay() = default;
+
+void Bus_Replay::Feed(const char* data, qsizetype size) {
+    State& state = *State_;
+    const char* p = data;
+    const char* const end = data + size;
+    while (p < end) {
+        const auto* line_end =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (line_end == nullptr) {
+            state.Keep(p, end);
+            return;
+        }
+        if (state.Partial.isEmpty() && !state.Overlong) {
+            state.Line(p, line_end);
+        } else {
+            state.Keep(p, line_end);
+            state.Kept_Line();
+        }
+        p = line_end + 1;
     }
-    result.Unmatched.reserve(unmatched.size());
-    for (const auto& [pgn, frames] : unmatched) {
+}
+
+Replay_Result Bus_Replay::Finish() {
+    State& state = *State_;
+    if (!state.Partial.isEmpty() || state.Overlong) {
+        state.Kept_Line();
+    }
+    Replay_Result result = std::move(state.Result);
+    result.Lines = state.Line_Number;
+    if (state.Earliest && state.Latest) {
+        result.Duration = static_cast<double>(*state.Latest - *state.Earliest) / 1e6;
+    }
+    result.Unmatched.reserve(state.Unmatched.size());
+    for (const auto& [pgn, frames] : state.Unmatched) {
         result.Unmatched.push_back({pgn, frames});
     }
     std::sort(result.Unmatched.begin(), result.Unmatched.end(),
@@ -339,6 +436,13 @@ Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Re
                   return a.Frames != b.Frames ? a.Frames > b.Frames : a.Pgn < b.Pgn;
               });
     return result;
+}
+
+Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Replay_Rule>& rules,
+                               bool peer_to_peer) {
+    Bus_Replay replay(rules, peer_to_peer);
+    replay.Feed(recording.constData(), recording.size());
+    return replay.Finish();
 }
 
 } // namespace quillan

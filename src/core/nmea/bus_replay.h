@@ -2,9 +2,11 @@
 
 // A recording of an NMEA 2000 bus replayed through a project's receive rules: which frames and messages
 // each rule takes, the bytes it would place in the gateway's input data array, and the PGNs on the bus
-// that no rule takes. Reads both candump text formats:
-//   <0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0          (older candump)
-//   (1745600961.335462) can0 11FC1063#003DFFFF02000100 (candump -l log)
+// that no rule takes. Reads candump's text formats:
+//   <0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0               (older candump)
+//   (1745600961.335462) can0 11FC1063#003DFFFF02000100      (candump -l log)
+//   can0  18EEFF01   [8]  05 A0 BE 1C 00 A0 A0 C0           (candump's screen output)
+//   (1745600961.335462)  can0  18EEFF01   [8]  05 A0 BE ... (the same with a timestamp, candump -ta)
 
 #include "core/compiler/frame_tables.h"
 
@@ -12,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,7 +31,7 @@ enum class Candump_Line { Frame, Skipped, Damaged };
 
 // Splits one line (without its line break) into identifier, data bytes and timestamp. Blank lines,
 // '#' comments and candump's "interface = ..." header are Skipped; anything else that is not a frame
-// of one of the two formats (29-bit identifier, at most 8 data bytes) is Damaged.
+// of one of the formats (29-bit identifier, at most 8 data bytes) is Damaged.
 Candump_Line Parse_Candump_Line(const char* begin, const char* end, Can_Frame& frame);
 
 // The parts of a 29-bit NMEA 2000 identifier. A PDU1 PGN (PF below 240) is addressed: its low byte is the
@@ -67,7 +70,12 @@ struct Replay_Result {
     std::int64_t Frames = 0;
     std::int64_t Damaged_Lines = 0;
     std::vector<std::int64_t> First_Damaged_Lines; // 1-based, at most Shown_Damaged_Lines
-    std::optional<double> Duration;                // seconds between the first and last timestamp
+    // Seconds between the earliest and the latest timestamp; never negative.
+    std::optional<double> Duration;
+    // Frames whose timestamp is earlier than the one of the frame before (a recording joined from pieces,
+    // or a clock set back): the duration then spans the recording, but the order is not the bus's.
+    std::int64_t Backward_Timestamps = 0;
+    std::optional<std::int64_t> First_Backward_Timestamp_Line; // 1-based
     static constexpr int Shown_Damaged_Lines = 5;
 };
 
@@ -77,7 +85,28 @@ struct Replay_Result {
 std::vector<Replay_Rule> Load_Replay_Rules(const QString& project_dir, bool& peer_to_peer);
 
 // Replays a recording: each frame goes to the first rule of its identifier; frames of a fast-packet rule
-// are assembled per source into messages. Damaged lines are counted and skipped.
+// are assembled per source into messages. Damaged lines are counted and skipped. The recording is fed in
+// pieces of any size, cut anywhere; memory does not grow with it (a line longer than Max_Line_Bytes is
+// damaged without being kept).
+class Bus_Replay {
+public:
+    static constexpr qsizetype Max_Line_Bytes = 1024;
+
+    Bus_Replay(const std::vector<Replay_Rule>& rules, bool peer_to_peer);
+    ~Bus_Replay();
+    Bus_Replay(const Bus_Replay&) = delete;
+    Bus_Replay& operator=(const Bus_Replay&) = delete;
+
+    void Feed(const char* data, qsizetype size);
+    // The result of everything fed; the last line needs no line break.
+    Replay_Result Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> State_;
+};
+
+// A whole recording in memory, replayed at once.
 Replay_Result Replay_Recording(const QByteArray& recording, const std::vector<Replay_Rule>& rules,
                                bool peer_to_peer);
 

@@ -1,5 +1,6 @@
 #include "core/nmea/frame_rules.h"
 
+#include "core/base/file_read.h"
 #include "core/base/project_error.h"
 #include "core/base/text_trim.h"
 #include "core/compiler/bank_layout.h"
@@ -8,7 +9,6 @@
 #include "core/xml/xml_document.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <array>
 
 namespace quillan {
@@ -158,7 +158,7 @@ int Rule_Table_End(const Grid_Data& grid, const Rule_Table_Format& format) {
 
 void Load_Rule_File(Grid_Data& grid, const Rule_Table_Format& format, const QString& path) {
     grid.Clear();
-    if (!QFileInfo::exists(path)) {
+    if (Nothing_At_Path(path)) {
         return;
     }
     const Xml_Element root = Read_Xml_File(path);

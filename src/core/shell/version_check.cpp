@@ -21,9 +21,9 @@ QString Maker_Url_Prefix() {
     return QStringLiteral("http://") + Maker_Host.toString();
 }
 
-// The body of a complete HTTP response with a 2xx status; nothing for anything else. complete tells
-// whether the connection has ended, so that a body without Content-Length is whole.
-std::optional<QByteArray> Response_Body(const QByteArray& response, bool complete) {
+} // namespace
+
+std::optional<QByteArray> Http_Response_Body(const QByteArray& response, bool complete) {
     qsizetype header_end = response.indexOf("\r\n\r\n");
     qsizetype separator = 4;
     if (header_end < 0) {
@@ -66,8 +66,6 @@ std::optional<QByteArray> Response_Body(const QByteArray& response, bool complet
     }
     return body;
 }
-
-} // namespace
 
 QString Version_Query_Path() {
     return QStringLiteral("/home/download/GetversionSW.asp?nomesw=") + Product_SW_Code.toString();
@@ -164,7 +162,7 @@ void Tcp_Http_Get::Get(const QString& path, std::function<void(const QByteArray&
         request->Response += socket->read(Response_Limit + 1 - request->Response.size());
         if (request->Response.size() > Response_Limit) {
             finish({});
-        } else if (const std::optional<QByteArray> body = Response_Body(request->Response, false)) {
+        } else if (const std::optional<QByteArray> body = Http_Response_Body(request->Response, false)) {
             finish(*body); // Content-Length reached
         }
     });
@@ -172,8 +170,9 @@ void Tcp_Http_Get::Get(const QString& path, std::function<void(const QByteArray&
     // the error RemoteHostClosedError and then as disconnected; the first of the two ends the request.
     const auto closed = [socket, request, finish] {
         request->Response += socket->read(Response_Limit + 1 - request->Response.size());
-        const std::optional<QByteArray> body =
-            request->Response.size() > Response_Limit ? std::nullopt : Response_Body(request->Response, true);
+        const std::optional<QByteArray> body = request->Response.size() > Response_Limit
+                                                   ? std::nullopt
+                                                   : Http_Response_Body(request->Response, true);
         finish(body.value_or(QByteArray()));
     };
     connect(socket, &QTcpSocket::disconnected, this, closed);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace quillan {
 
@@ -43,6 +44,11 @@ bool Is_Newer_Version(const QString& answer);
 // The bytes of an HTTP/1.0 GET of path: the request line, Accept and User-Agent, the empty line. No
 // cookie, no proxy.
 QByteArray Http_Get_Request(const QString& path);
+
+// The body of a complete HTTP response with a 2xx status; nothing for anything else, and nothing yet
+// while a body announced by Content-Length is still short. complete tells whether the connection has
+// ended, so that a body without Content-Length is whole.
+std::optional<QByteArray> Http_Response_Body(const QByteArray& response, bool complete);
 
 // One HTTP GET. done is called exactly once, later from the event loop, with the response body, or with
 // an empty body after any failure: no connection, an error status, a redirect (never followed), a

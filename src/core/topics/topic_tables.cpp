@@ -1,5 +1,6 @@
 #include "core/topics/topic_tables.h"
 
+#include "core/base/file_read.h"
 #include "core/base/project_error.h"
 #include "core/base/text_trim.h"
 #include "core/localisation/text_table.h"
@@ -7,7 +8,6 @@
 #include "core/xml/xml_document.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <array>
 
 namespace quillan {
@@ -217,7 +217,7 @@ int Topic_Table_End(const Grid_Data& grid) {
 void Load_Topic_File(Grid_Data& publish, Grid_Data& subscribe, const QString& path) {
     publish.Clear();
     subscribe.Clear();
-    if (!QFileInfo::exists(path)) {
+    if (Nothing_At_Path(path)) {
         return;
     }
     const Xml_Element root = Read_Xml_File(path);

@@ -77,24 +77,16 @@ private:
             received.senderPort() != op.Answer_Port) {
             return std::nullopt;
         }
-        std::optional<Update_Message> answer = Decode_Update_Message(received.data());
-        if (!answer || answer->Sequence != request.Sequence || answer->Address != request.Address) {
-            return std::nullopt;
+        Update_Answer answer = Take_Update_Answer(request, expected, received.data());
+        switch (answer.Verdict) {
+        case Update_Answer::Kind::Taken:
+            return std::move(answer.Message);
+        case Update_Answer::Kind::Refused:
+            throw Link_Failure{request.Address, answer.Reason};
+        case Update_Answer::Kind::Ignored:
+            break;
         }
-        if (answer->Type == Update_Message_Type::Error) {
-            throw Link_Failure{request.Address,
-                               QStringLiteral("the device refused the %1: %2")
-                                   .arg(Update_Message_Name(request.Type), Update_Error_Text(answer->Code))};
-        }
-        if (answer->Type != expected) {
-            return std::nullopt;
-        }
-        const qsizetype size =
-            request.Type == Update_Message_Type::Write ? request.Data.size() : request.Length;
-        if (expected != Update_Message_Type::Go_To_App_Ack && answer->Length != size) {
-            return std::nullopt;
-        }
-        return answer;
+        return std::nullopt;
     }
 
     const Transfer_Settings& Settings_;
@@ -155,6 +147,33 @@ void Run_Operation(Update_Link& link, const Update_Operation& op, int index, Tra
 }
 
 } // namespace
+
+Update_Answer Take_Update_Answer(const Update_Message& request, Update_Message_Type expected,
+                                 const QByteArray& datagram) {
+    Update_Answer verdict;
+    std::optional<Update_Message> answer = Decode_Update_Message(datagram);
+    if (!answer || answer->Sequence != request.Sequence || answer->Address != request.Address) {
+        return verdict;
+    }
+    if (answer->Type == Update_Message_Type::Error) {
+        verdict.Verdict = Update_Answer::Kind::Refused;
+        verdict.Reason = QStringLiteral("the device refused the %1: %2")
+                             .arg(Update_Message_Name(request.Type), Update_Error_Text(answer->Code));
+        return verdict;
+    }
+    if (answer->Type != expected) {
+        return verdict;
+    }
+    // A write is acknowledged with its size and a read-back answered with the bytes asked for (the
+    // decoder has checked that Length is the size of the data that came).
+    const qsizetype size = request.Type == Update_Message_Type::Write ? request.Data.size() : request.Length;
+    if (expected != Update_Message_Type::Go_To_App_Ack && answer->Length != size) {
+        return verdict;
+    }
+    verdict.Verdict = Update_Answer::Kind::Taken;
+    verdict.Message = *std::move(answer);
+    return verdict;
+}
 
 QString Hex_Address(std::uint32_t address) {
     return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(8, u'0');

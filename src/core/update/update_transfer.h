@@ -4,6 +4,7 @@
 // acknowledged chunk at a time.
 
 #include "core/update/update_plan.h"
+#include "core/update/update_protocol.h"
 
 #include <QString>
 #include <chrono>
@@ -40,6 +41,19 @@ struct Transfer_Failure {
     // "Operation 2 (FILE) failed at address 0x00007000: REASON"
     QString Text(const Update_Plan& plan) const;
 };
+
+// What the updater makes of a datagram that came from the device's address and answer port while it
+// waits for the answer to request: an answer to take, the device's refusal of the request (Reason says
+// why), or anything else (damaged, an answer to an earlier request, of another type or size), which is
+// ignored while the wait goes on.
+struct Update_Answer {
+    enum class Kind { Ignored, Taken, Refused };
+    Kind Verdict = Kind::Ignored;
+    Update_Message Message; // when Taken
+    QString Reason;         // when Refused
+};
+Update_Answer Take_Update_Answer(const Update_Message& request, Update_Message_Type expected,
+                                 const QByteArray& datagram);
 
 // Carries out every operation in order; stops at the first failure and returns it.
 std::optional<Transfer_Failure> Run_Update_Plan(const Update_Plan& plan, const Transfer_Settings& settings,

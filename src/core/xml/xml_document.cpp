@@ -153,8 +153,90 @@ private:
     const Unit* End_;
 };
 
+bool Is_Xml_Blank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+template <typename Unit> char16_t Unit_Value(Unit unit) {
+    return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
+}
+
+// The value of the encoding named in the XML declaration at the start of the text, and where it starts;
+// nothing when the text starts with no declaration or its declaration names no encoding (anything
+// malformed is left to the reader).
 template <typename Unit>
-void Check_Attribute_Counts(const Unit* begin, const Unit* end, const QString& path) {
+std::optional<std::pair<QString, const Unit*>> Declared_Encoding(const Unit* begin, const Unit* end) {
+    const auto starts_with = [end](const Unit* at, std::string_view text) {
+        return end - at >= static_cast<std::ptrdiff_t>(text.size()) &&
+               std::equal(text.begin(), text.end(), at,
+                          [](char a, Unit b) { return Unit_Value(b) == Unit_Value(a); });
+    };
+    const Unit* at = begin;
+    if (sizeof(Unit) == 1 && starts_with(at, "\xEF\xBB\xBF")) {
+        at += 3;
+    } else if (sizeof(Unit) == 2 && at != end && Unit_Value(*at) == 0xFEFF) {
+        ++at;
+    }
+    if (!starts_with(at, "<?xml") || end - at < 6 || !Is_Xml_Blank(Unit_Value(at[5]))) {
+        return std::nullopt;
+    }
+    static constexpr std::string_view Close = "?>";
+    const Unit* close = std::search(at, end, Close.begin(), Close.end(),
+                                    [](Unit a, char b) { return Unit_Value(a) == Unit_Value(b); });
+    static constexpr std::string_view Name = "encoding";
+    at = std::search(at, close, Name.begin(), Name.end(),
+                     [](Unit a, char b) { return Unit_Value(a) == Unit_Value(b); });
+    if (at == close) {
+        return std::nullopt;
+    }
+    at += Name.size();
+    while (at != close && Is_Xml_Blank(Unit_Value(*at))) {
+        ++at;
+    }
+    if (at == close || Unit_Value(*at) != u'=') {
+        return std::nullopt;
+    }
+    ++at;
+    while (at != close && Is_Xml_Blank(Unit_Value(*at))) {
+        ++at;
+    }
+    if (at == close || (Unit_Value(*at) != u'"' && Unit_Value(*at) != u'\'')) {
+        return std::nullopt;
+    }
+    const Unit quote = *at++;
+    const Unit* value_end = std::find(at, close, quote);
+    QString value;
+    for (const Unit* unit = at; unit != value_end && value.size() < 64; ++unit) {
+        value += QChar(Unit_Value(*unit));
+    }
+    return std::pair{value, at};
+}
+
+// The reader would decode a document in any encoding that it knows by name, and an encoding that writes
+// "<", "=" or the quotes as more than one unit (UTF-7 writes "=" as "+AD0-") hides the attributes from
+// the scan ahead. The program writes UTF-8; UTF-16 and UTF-32 are read as well, and nothing else.
+template <typename Unit>
+void Check_Declared_Encoding(const Unit* begin, const Unit* end, const QString& path) {
+    const auto declared = Declared_Encoding(begin, end);
+    if (!declared) {
+        return;
+    }
+    static constexpr QStringView Readable[] = {u"UTF-8",  u"UTF-16",   u"UTF-16LE", u"UTF-16BE",
+                                               u"UTF-32", u"UTF-32LE", u"UTF-32BE"};
+    for (const QStringView name : Readable) {
+        if (declared->first.compare(name, Qt::CaseInsensitive) == 0) {
+            return;
+        }
+    }
+    const auto [line, column] = Attribute_Scan<Unit>(begin, end).Place(declared->second);
+    Throw_Parse_Error(
+        path, line, column,
+        QStringLiteral("it declares the encoding \"%1\"; only UTF-8, UTF-16 and UTF-32 are read")
+            .arg(declared->first));
+}
+
+template <typename Unit> void Check_Before_Reading(const Unit* begin, const Unit* end, const QString& path) {
+    Check_Declared_Encoding(begin, end, path);
     const Attribute_Scan<Unit> scan(begin, end);
     if (const Unit* tag = scan.Find_Crowded_Tag()) {
         const auto [line, column] = scan.Place(tag);
@@ -162,19 +244,19 @@ void Check_Attribute_Counts(const Unit* begin, const Unit* end, const QString& p
     }
 }
 
-// Scans the text in the encoding the reader will see: UTF-16 and UTF-32 (told by a byte-order mark or
-// by the zero bytes around the first "<") are decoded first; every other encoding the reader knows keeps
-// "<", "=", ">" and the quotes as single bytes.
-void Check_Attribute_Counts(const QByteArray& data, const QString& path) {
+// Checks the text in the encoding the reader will see: UTF-16 and UTF-32 (told by a byte-order mark or
+// by the zero bytes around the first "<") are decoded first; every other text is read as single bytes,
+// which keeps "<", "=", ">" and the quotes of UTF-8 as they are.
+void Check_Before_Reading(const QByteArray& data, const QString& path) {
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(data, u'<');
     if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1 &&
         *encoding != QStringConverter::System) {
         const QString text = QStringDecoder(*encoding).decode(data);
         const auto* units = reinterpret_cast<const char16_t*>(text.constData());
-        Check_Attribute_Counts(units, units + text.size(), path);
+        Check_Before_Reading(units, units + text.size(), path);
         return;
     }
-    Check_Attribute_Counts(data.constData(), data.constData() + data.size(), path);
+    Check_Before_Reading(data.constData(), data.constData() + data.size(), path);
 }
 
 // Builds the tree with a stack of the open elements instead of recursion. Names and many values repeat
@@ -279,7 +361,7 @@ Xml_Element::~Xml_Element() {
 }
 
 Xml_Element Parse_Xml(const QByteArray& data, const QString& path) {
-    Check_Attribute_Counts(data, path);
+    Check_Before_Reading(data, path);
     QXmlStreamReader reader(data);
     // Names are kept as written, prefix and all, so that a tree is written back as it was read; no file
     // of the program uses namespaces.

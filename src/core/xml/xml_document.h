@@ -57,8 +57,8 @@ inline constexpr int Max_Xml_Attributes_In_All = 200'000;
 
 // Parses a whole document and returns its document element. A declaration, comments or processing
 // instructions before it are tolerated. A document that is not well-formed, or that holds a document
-// type definition, or that goes beyond one of the bounds above, raises Project_Error with the path, line,
-// column and reason.
+// type definition, or that declares an encoding other than UTF-8, UTF-16 or UTF-32, or that goes beyond
+// one of the bounds above, raises Project_Error with the path, line, column and reason.
 Xml_Element Parse_Xml(const QByteArray& data, const QString& path);
 
 // Reads and parses a file; a file that cannot be read, that is not a regular file or that is larger than

@@ -236,7 +236,8 @@ void TFQuillanFirmWare::Set_Lang() {
 
 void TFQuillanFirmWare::Show_Active_Configuration() {
     const Text_Table& text = State_.Lang_Text;
-    if (State_.Project_Name.isEmpty()) {
+    // A remembered name whose folder is gone is kept for the settings file, but no project is open.
+    if (State_.Project_Path.isEmpty()) {
         L_Name_Conf->setText(text[9]);     // "None Configuration Opened "
         L_Name_Conf_L2->setText(text[10]); // "Use Step1 to open or create new configuration"
         L_Name_Conf_L2->resize(Name_Conf_Width, L_Name_Conf_L2->height());

@@ -4,10 +4,12 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace quillan {
 namespace {
@@ -46,8 +48,18 @@ TEST_F(File_Read_Test, Refuses_What_Is_Not_A_Regular_File_Of_A_Readable_Size) {
     ASSERT_TRUE(QDir(Dir_.path()).mkdir(QStringLiteral("folder")));
     const Case cases[] = {
         {"missing", [](const QString&) {}, File_Read_Status::Missing, QStringLiteral("it does not exist")},
+        // Something is there: a link that leads nowhere or round in a loop is refused like any other link,
+        // never taken for a file that is not there.
         {"dangling link", [&](const QString& p) { test::Make_Symlink(Path(QStringLiteral("gone")), p); },
-         File_Read_Status::Missing, QStringLiteral("it does not exist")},
+         File_Read_Status::Not_Regular,
+         QStringLiteral("it is a symbolic link to a path where nothing is (%1), not a regular file")},
+        {"link loop",
+         [&](const QString& p) {
+             test::Make_Symlink(p, p + QStringLiteral(".back"));
+             test::Make_Symlink(p + QStringLiteral(".back"), p);
+         },
+         File_Read_Status::Not_Regular,
+         QStringLiteral("it is a symbolic link to itself through a loop of links (%1), not a regular file")},
         {"one byte too large", [](const QString& p) { test::Make_Sized_File(p, 11); },
          File_Read_Status::Too_Large,
          QStringLiteral("it is larger than 10 bytes, more than any file of its kind can be")},
@@ -86,6 +98,64 @@ TEST_F(File_Read_Test, Refuses_What_Is_Not_A_Regular_File_Of_A_Readable_Size) {
                 error.Message(),
                 QStringLiteral("Cannot read the file %1: %2.").arg(QDir::toNativeSeparators(path), reason));
         }
+    }
+}
+
+TEST_F(File_Read_Test, Nothing_At_Path_Only_Where_There_Is_Not_Even_A_Link) {
+    test::Write_Test_File(Path(QStringLiteral("file")), "x");
+    test::Make_Symlink(Path(QStringLiteral("gone")), Path(QStringLiteral("dangling")));
+    EXPECT_TRUE(Nothing_At_Path(Path(QStringLiteral("missing"))));
+    EXPECT_FALSE(Nothing_At_Path(Path(QStringLiteral("file"))));
+    EXPECT_FALSE(Nothing_At_Path(Path(QStringLiteral("dangling"))));
+    EXPECT_FALSE(Nothing_At_Path(Dir_.path()));
+}
+
+// A log is read in pieces of a fixed size and only as far as it reached when it was opened: a file that
+// grows while it is read ends there (here it grows from inside the reading, so the test knows when).
+TEST_F(File_Read_Test, A_Stream_Reads_In_Pieces_Up_To_The_Size_At_Opening) {
+    const QString path = Path(QStringLiteral("log"));
+    test::Write_Test_File(path, QByteArray("0123456789"));
+    std::vector<QByteArray> pieces;
+    const auto keep = [&pieces](const char* data, qint64 size) { pieces.emplace_back(data, size); };
+    File_Stream_Read read = Stream_Regular_File(path, 100, 4, keep);
+    EXPECT_TRUE(read.Ok());
+    EXPECT_EQ(read.Bytes, 10);
+    EXPECT_FALSE(read.Grew);
+    EXPECT_EQ(pieces, (std::vector<QByteArray>{"0123", "4567", "89"}));
+
+    pieces.clear();
+    read = Stream_Regular_File(path, 100, 4, [&](const char* data, qint64 size) {
+        if (pieces.empty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("appended while read");
+        }
+        keep(data, size);
+    });
+    EXPECT_TRUE(read.Ok());
+    EXPECT_EQ(read.Bytes, 10);
+    EXPECT_TRUE(read.Grew);
+    EXPECT_EQ(pieces.size(), 3U);
+
+    // Refused before a byte is read: a device that never ends, a pipe without a writer, a larger file.
+    test::Make_Fifo(Path(QStringLiteral("fifo")));
+    const struct {
+        const char* Name;
+        QString Path;
+        File_Read_Status Status;
+    } refused[] = {
+        {"endless device", QStringLiteral("/dev/zero"), File_Read_Status::Not_Regular},
+        {"named pipe", Path(QStringLiteral("fifo")), File_Read_Status::Not_Regular},
+        {"larger than the limit", path, File_Read_Status::Too_Large},
+        {"missing", Path(QStringLiteral("missing")), File_Read_Status::Missing},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        pieces.clear();
+        read = Stream_Regular_File(c.Path, 20, 4, keep);
+        EXPECT_EQ(read.Status, c.Status);
+        EXPECT_FALSE(read.Reason.isEmpty());
+        EXPECT_TRUE(pieces.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quillan {
@@ -110,8 +111,8 @@ TEST(Bus_Replay, Sample_Recordings_Give_The_Counted_Figures) {
         EXPECT_EQ(result.Frames, entry.Frames);
         EXPECT_EQ(result.Damaged_Lines, 0);
         EXPECT_EQ(result.Duration.has_value(), entry.Has_Duration);
-        ASSERT_EQ(result.Rules.size(), entry.Expected.size());
-        for (std::size_t index = 0; index < entry.Expected.size(); ++index) {
+        EXPECT_EQ(result.Rules.size(), entry.Expected.size());
+        for (std::size_t index = 0; index < std::min(result.Rules.size(), entry.Expected.size()); ++index) {
             SCOPED_TRACE(index);
             const Rule_Replay& replay = result.Rules[index];
             const Expected_Rule& expected = entry.Expected[index];
@@ -122,8 +123,9 @@ TEST(Bus_Replay, Sample_Recordings_Give_The_Counted_Figures) {
             EXPECT_EQ(replay.Last_Bytes.toHex(' '),
                       QByteArray(expected.Last_Bytes ? expected.Last_Bytes : ""));
         }
-        ASSERT_EQ(result.Unmatched.size(), entry.Unmatched.size());
-        for (std::size_t index = 0; index < entry.Unmatched.size(); ++index) {
+        EXPECT_EQ(result.Unmatched.size(), entry.Unmatched.size());
+        for (std::size_t index = 0; index < std::min(result.Unmatched.size(), entry.Unmatched.size());
+             ++index) {
             EXPECT_EQ(result.Unmatched[index].Pgn, entry.Unmatched[index].Pgn);
             EXPECT_EQ(result.Unmatched[index].Frames, entry.Unmatched[index].Frames);
         }
@@ -188,6 +190,104 @@ TEST(Bus_Replay, Damaged_Lines_Are_Counted_And_The_Replay_Goes_On) {
     EXPECT_EQ(result.First_Damaged_Lines, (std::vector<std::int64_t>{2, 3, 4, 5, 9}));
     ASSERT_TRUE(result.Duration.has_value());
     EXPECT_DOUBLE_EQ(*result.Duration, 1.5);
+}
+
+TEST(Bus_Replay, Reads_Every_Candump_Line_Format) {
+    struct Case {
+        const char* Line;
+        Candump_Line Kind;
+        std::uint32_t Id;
+        const char* Data; // hex
+        std::optional<std::int64_t> Time_us;
+    };
+    const Case cases[] = {
+        {"<0x18eeff01> [8] 05 a0 be 1c 00 a0 a0 c0", Candump_Line::Frame, 0x18EEFF01, "05a0be1c00a0a0c0", {}},
+        {"(1745600961.335462) can0 11FC1063#003DFF", Candump_Line::Frame, 0x11FC1063, "003dff",
+         1745600961335462},
+        // candump's screen output, with and without a timestamp; "[08]" as CAN FD tools print it
+        {"  can0  18EEFF01   [8]  01 02 03 04 05 06 07 08",
+         Candump_Line::Frame,
+         0x18EEFF01,
+         "0102030405060708",
+         {}},
+        {"vcan1 09F80101 [3] FF 00 7f\r", Candump_Line::Frame, 0x09F80101, "ff007f", {}},
+        {"  can0  18EEFF01   [0]", Candump_Line::Frame, 0x18EEFF01, "", {}},
+        {"(0.000250)  can0  0DF80501   [08]  40 0A 10 11 12 13 14 15", Candump_Line::Frame, 0x0DF80501,
+         "400a101112131415", 250},
+        {"  can0  18EEFF01   [8]  01 02 03 04 05 06 07", Candump_Line::Damaged, 0, "", {}}, // a byte short
+        {"  can0  18EEFF01   [9]  01 02 03 04 05 06 07 08 09", Candump_Line::Damaged, 0, "", {}},
+        {"  can0  123   [2]  01 02", Candump_Line::Damaged, 0, "", {}},      // an 11-bit identifier
+        {"  can0  3FFFFFFF   [0]", Candump_Line::Damaged, 0, "", {}},        // more than 29 bits
+        {"can0 18EEFF01#0102", Candump_Line::Frame, 0x18EEFF01, "0102", {}}, // the log form, no timestamp
+        {"  can0  18EEFF01   [2]  01 02 x", Candump_Line::Damaged, 0, "", {}},
+        {"can0", Candump_Line::Damaged, 0, "", {}},
+        {"interface = can0, family = 29, type = 3, proto = 1", Candump_Line::Skipped, 0, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        Can_Frame frame;
+        const QByteArray line(c.Line);
+        EXPECT_EQ(Parse_Candump_Line(line.constData(), line.constData() + line.size(), frame), c.Kind);
+        if (c.Kind == Candump_Line::Frame) {
+            EXPECT_EQ(frame.Id, c.Id);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(frame.Data.data()), frame.Length).toHex(),
+                      QByteArray(c.Data));
+            EXPECT_EQ(frame.Time_us, c.Time_us);
+        }
+    }
+}
+
+// A recording joined from two pieces, or taken while the clock was set back: the duration spans the
+// earliest to the latest timestamp, never below 0, and the lines where time goes back are told.
+TEST(Bus_Replay, Timestamps_That_Go_Backwards_Give_No_Negative_Duration) {
+    const QByteArray recording = "(20.0) can0 11FC1063#00\n"
+                                 "(21.5) can0 11FC1063#00\n"
+                                 "(10.0) can0 11FC1063#00\n" // 3: back by 11.5 s
+                                 "(10.5) can0 11FC1063#00\n"
+                                 "(10.2) can0 11FC1063#00\n"; // 5
+    const Replay_Result result = Replay_Recording(recording, {}, false);
+    ASSERT_TRUE(result.Duration.has_value());
+    EXPECT_DOUBLE_EQ(*result.Duration, 11.5);
+    EXPECT_EQ(result.Backward_Timestamps, 2);
+    EXPECT_EQ(result.First_Backward_Timestamp_Line, 3);
+
+    const Replay_Result ordered =
+        Replay_Recording("(1.0) can0 11FC1063#00\n(1.0) can0 11FC1063#00\n", {}, false);
+    EXPECT_EQ(ordered.Backward_Timestamps, 0);
+    EXPECT_FALSE(ordered.First_Backward_Timestamp_Line.has_value());
+    EXPECT_DOUBLE_EQ(ordered.Duration.value_or(-1), 0.0);
+}
+
+// The command feeds a log in pieces of its own size: wherever a piece ends, even inside the line break
+// "\r\n" of this recording, the figures are those of the whole recording. A line longer than any frame line
+// is damaged without being kept, so that a log without line breaks costs no memory.
+TEST(Bus_Replay, Pieces_Cut_Anywhere_Give_The_Figures_Of_The_Whole) {
+    QByteArray recording = test::Read_Test_File(Sample("actisense-522.candump.log"));
+    recording += QByteArray(Bus_Replay::Max_Line_Bytes + 1, 'x') + "\n";
+    recording += QByteArray(Bus_Replay::Max_Line_Bytes - 40, ' ') + "(1745600961.9) can0 11FC1063#00\n";
+    recording += "(1745600961.9) can0 11FC1063#0"; // the last line: no line break, and damaged
+    std::vector<Replay_Rule> rules{Fast_Rule(129285, 12)};
+    rules[0].Entry.Frame_ID += 99;
+    const Replay_Result whole = Replay_Recording(recording, rules, false);
+    EXPECT_EQ(whole.Lines, 109);
+    EXPECT_EQ(whole.Frames, 107);
+    EXPECT_EQ(whole.First_Damaged_Lines, (std::vector<std::int64_t>{107, 109}));
+    EXPECT_EQ(whole.Rules[0].Messages, 1);
+    for (const qsizetype piece : {1, 2, 7, 64, 1023, 1025, 4096}) {
+        SCOPED_TRACE(piece);
+        Bus_Replay replay(rules, false);
+        for (qsizetype at = 0; at < recording.size(); at += piece) {
+            replay.Feed(recording.constData() + at, std::min(piece, recording.size() - at));
+        }
+        const Replay_Result result = replay.Finish();
+        EXPECT_EQ(result.Lines, whole.Lines);
+        EXPECT_EQ(result.Frames, whole.Frames);
+        EXPECT_EQ(result.First_Damaged_Lines, whole.First_Damaged_Lines);
+        EXPECT_EQ(result.Duration, whole.Duration);
+        EXPECT_EQ(result.Rules[0].Frames, whole.Rules[0].Frames);
+        EXPECT_EQ(result.Rules[0].Last_Bytes, whole.Rules[0].Last_Bytes);
+        EXPECT_EQ(result.Unmatched.size(), whole.Unmatched.size());
+    }
 }
 
 TEST(Bus_Replay, Identifier_Parts) {

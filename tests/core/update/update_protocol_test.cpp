@@ -55,8 +55,7 @@ TEST(Update_Protocol, Every_Message_Type_Survives_Encoding) {
         const QByteArray datagram = Encode_Update_Message(m);
         EXPECT_EQ(datagram.size(), Update_Header_Size + m.Data.size() + Update_Checksum_Size);
         const std::optional<Update_Message> decoded = Decode_Update_Message(datagram);
-        ASSERT_TRUE(decoded.has_value());
-        EXPECT_EQ(*decoded, m);
+        EXPECT_EQ(decoded, std::optional<Update_Message>(m));
     }
 }
 

@@ -201,6 +201,48 @@ TEST(Xml_Document, Attribute_Limit_Counts_Only_Attributes) {
               Invalid(QStringLiteral("u.xml"), 3, 12, too_many));
 }
 
+// An encoding that writes "=" as more than one byte hides the attributes from the count ahead of the
+// reader (UTF-7 writes it "+AD0-"): a document that declares anything but UTF-8, UTF-16 or UTF-32 is
+// refused before it is read.
+TEST(Xml_Document, Only_Utf_Encodings_Are_Read) {
+    QByteArray utf7_row = "<row";
+    for (int i = 0; i < 5'000; ++i) {
+        utf7_row += " a" + QByteArray::number(i) + "+AD0AIg-1+ACI-";
+    }
+    utf7_row += "/>";
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");
+        return bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const QString refused = u"it declares the encoding \"%1\"; only UTF-8, UTF-16 and UTF-32 are read"_s;
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        QString Error; // empty: read
+    } cases[] = {
+        {"UTF-7 hiding 5000 attributes", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><R>" + utf7_row + "</R>",
+         Invalid(u"e.xml"_s, 1, 31, refused.arg(u"UTF-7"))},
+        {"lower case, blanks and single quotes", "<?xml version='1.0'\n  encoding = 'utf-7' ?><R/>",
+         Invalid(u"e.xml"_s, 2, 15, refused.arg(u"utf-7"))},
+        {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R/>",
+         Invalid(u"e.xml"_s, 1, 31, refused.arg(u"ISO-8859-1"))},
+        {"UTF-16 text that declares UTF-7", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-7\"?><R/>"_s),
+         Invalid(u"e.xml"_s, 1, 31, refused.arg(u"UTF-7"))},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R/>", {}},
+        {"utf-8 with a byte-order mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><R/>", {}},
+        {"UTF-16", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><R/>"_s), {}},
+        {"no encoding named", "<?xml version=\"1.0\"?><R/>", {}},
+        {"the word in a comment after the declaration",
+         "<?xml version=\"1.0\"?><!-- encoding=\"UTF-7\" --><R/>",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Error_Of([&] { Parse_Xml(c.Data, u"e.xml"_s); }),
+                  c.Error.isEmpty() ? u"(accepted)"_s : c.Error);
+    }
+}
+
 TEST(Xml_Document, Nesting_Up_To_The_Limit_Is_Read) {
     const Xml_Element root =
         Parse_Xml(test::Deeply_Nested_Xml("R", Max_Xml_Depth - 1), QStringLiteral("d.xml"));

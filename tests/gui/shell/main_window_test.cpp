@@ -155,12 +155,13 @@ TEST_F(Main_Window, Steps_Need_An_Active_Project) {
     EXPECT_EQ(opened, (std::vector<int>{2, 3, 4, 5, 6}));
 }
 
-TEST_F(Main_Window, Remembered_Project_Whose_Folder_Is_Gone_Shows_Its_Name_But_Is_Not_Active) {
+// The name is kept and written back, but the window names no project: none is open.
+TEST_F(Main_Window, Remembered_Project_Whose_Folder_Is_Gone_Is_Kept_But_Neither_Named_Nor_Active) {
     Write_Settings("<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
                    "<lastipadd><ipaddress>10.0.0.9</ipaddress></lastipadd></Conf_Settings>");
     Start();
-    EXPECT_EQ(Label_Text("L_Name_Conf"), Text(11));
-    EXPECT_EQ(Label_Text("L_Name_Conf_L2"), u"Gone");
+    EXPECT_EQ(Label_Text("L_Name_Conf"), Text(9));
+    EXPECT_EQ(Label_Text("L_Name_Conf_L2"), Text(10));
     EXPECT_EQ(State.Project_Path, QString());
     Click(Button("Btn_Prm_Gen"));
     EXPECT_EQ(Messages.Errors(), QStringList{Text(18)});

@@ -184,12 +184,12 @@ QStringList Cut_Off_Texts(QWidget* window) {
 
 // A program folder with the shipped language files and a settings file naming the language to start in.
 void Prepare_Program_Folder(const QString& exe_path, const QString& language) {
-    ASSERT_TRUE(QDir().mkpath(exe_path + QStringLiteral("/LANGUAGE")));
+    EXPECT_TRUE(QDir().mkpath(exe_path + QStringLiteral("/LANGUAGE")));
     for (const QString& file : QDir(Shipped_Language_Path()).entryList(QDir::Files)) {
         QFile::copy(Shipped_Language_Path() + u'/' + file, exe_path + QStringLiteral("/LANGUAGE/") + file);
     }
     // A project name as long as the frame can hold, and the version notice on show.
-    ASSERT_TRUE(QDir().mkpath(exe_path + QStringLiteral("/PROJECTS/Yacht_Aurora_Engine_Room_Instruments")));
+    EXPECT_TRUE(QDir().mkpath(exe_path + QStringLiteral("/PROJECTS/Yacht_Aurora_Engine_Room_Instruments")));
     Write_Test_File(
         exe_path + QStringLiteral("/Quillan.xml"),
         QStringLiteral("<Conf_Settings><lastproj><projectname>Yacht_Aurora_Engine_Room_Instruments"
