@@ -33,10 +33,6 @@ void Write_File_In(const Open_Folder& folder, const QString& name, const QByteAr
 // the file's own name never is).
 void Write_File(const QString& path, const QByteArray& data);
 
-// The former name of Write_File, for callers not yet moved to it. Same writer.
-inline void Write_File_Atomically(const QString& path, const QByteArray& data) {
-    Write_File(path, data);
-}
 
 // Whether entry is a temporary file that a write of name leaves until its rename.
 bool Is_Temporary_Of(const QString& name, const QString& entry);

@@ -454,7 +454,7 @@ QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment) {
 }
 
 void Write_Xml_File(const QString& path, const Xml_Element& root, Xml_Comment comment) {
-    Write_File_Atomically(path, Serialize_Xml(root, comment));
+    Write_File(path, Serialize_Xml(root, comment));
 }
 
 void Write_Project_Xml_File(const QString& path, const Xml_Element& root) {

@@ -68,7 +68,7 @@ Xml_Element Read_Xml_File(const QString& path, qint64 max_bytes = Max_Xml_File_B
 // UTF-8, no declaration, no indentation: the root element first, then the version comment if asked.
 QByteArray Serialize_Xml(const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);
 
-// Serialises and writes the file atomically (Write_File_Atomically).
+// Serialises and writes the file atomically (Write_File, the one writer).
 void Write_Xml_File(const QString& path, const Xml_Element& root, Xml_Comment comment = Xml_Comment::Version);
 
 // Serialises and writes a file of a configuration project: atomically, and only as a regular file inside
