@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
+    mosquitto mosquitto-clients libmosquitto-dev qt6-serialbus-dev openssl
 )
 if [ "${1:-}" = "--bench" ]; then
     packages+=(hyperfine)
