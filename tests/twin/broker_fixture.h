@@ -64,10 +64,16 @@ public:
         const QString conf = Dir_.filePath(QStringLiteral("mosquitto.conf"));
         QStringList lines = {QStringLiteral("listener %1 127.0.0.1").arg(Port_),
                              QStringLiteral("allow_anonymous true"), QStringLiteral("persistence false"),
-                             QStringLiteral("log_dest none"), QStringLiteral("max_queued_messages 0")};
+                             QStringLiteral("log_dest file ") +
+                                 Dir_.filePath(QStringLiteral("mosquitto.log")),
+                             QStringLiteral("max_queued_messages 0"),
+                             // Started by root (as in CI), mosquitto would read the test's certificates as
+                             // the user mosquitto, which cannot enter the test's private folder.
+                             QStringLiteral("user root")};
         lines += extra;
         quillan::test::Write_Test_File(conf, lines.join(u'\n').toUtf8() + '\n');
-        Process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Process_.setStandardOutputFile(QProcess::nullDevice());
+        Process_.setStandardErrorFile(Dir_.filePath(QStringLiteral("mosquitto.err")));
         Process_.start(Program_, {QStringLiteral("-c"), conf});
         QElapsedTimer timer;
         timer.start();
@@ -79,7 +85,10 @@ public:
             }
             QThread::msleep(50);
         }
-        ADD_FAILURE() << "mosquitto did not listen on port " << Port_;
+        ADD_FAILURE()
+            << "mosquitto did not listen on port " << Port_ << ":\n"
+            << quillan::test::Read_Test_File(Dir_.filePath(QStringLiteral("mosquitto.log"))).toStdString()
+            << quillan::test::Read_Test_File(Dir_.filePath(QStringLiteral("mosquitto.err"))).toStdString();
         return false;
     }
     ~Broker() {
