@@ -10,12 +10,18 @@
 #include <mosquitto.h>
 
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 namespace quillan::twin {
 
 namespace {
 
 constexpr int Retry_Ms = 2000;
+constexpr int Send_Buffer_Bytes = 16 * 1024;
 constexpr int Housekeeping_Ms = 100;
 // libmosquitto takes keep-alive intervals from 5 s; 0 (no keep-alive) becomes its longest interval.
 constexpr int Min_Keep_Alive = 5;
@@ -191,6 +197,15 @@ void Mqtt_Link::Connect() {
 
 void Mqtt_Link::Watch_Socket() {
     const int socket = mosquitto_socket(Client_);
+    // A small send buffer: publishes wait in the client (see Backlog) rather than for seconds in the
+    // system's buffer, where nothing can tell how stale they are.
+    const int send_buffer = Send_Buffer_Bytes;
+#ifdef Q_OS_WIN
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_SNDBUF,
+               reinterpret_cast<const char*>(&send_buffer), sizeof send_buffer);
+#else
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &send_buffer, sizeof send_buffer);
+#endif
     Read_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
     Write_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
     QObject::connect(Read_.get(), &QSocketNotifier::activated, Read_.get(), [this] {
@@ -203,6 +218,10 @@ void Mqtt_Link::Watch_Socket() {
     });
     Update_Write();
     Housekeeping_.start();
+}
+
+bool Mqtt_Link::Backlog() const {
+    return Tcp_Open_ && mosquitto_want_write(Client_);
 }
 
 void Mqtt_Link::Drop_Socket() {

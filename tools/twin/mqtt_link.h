@@ -36,6 +36,9 @@ public:
     // timeout_ms.
     void Disconnect(int timeout_ms);
     bool Connected() const noexcept { return Connected_; }
+    // Publishes wait in the client for the socket: a recording played as fast as possible pauses until
+    // they are written, so that the broker gets each frame's publish while it is fresh.
+    bool Backlog() const;
 
     std::function<void(const QString&)> Report;
     std::function<void()> On_Connected;

@@ -280,7 +280,12 @@ bool Twin_Run::Read_Next_Frame() {
 
 void Twin_Run::Feed() {
     if (Fast_Feeding_) {
-        // A slice at a time, so that the broker's socket is served between slices.
+        // A slice at a time, so that the broker's socket is served between slices, and none while the
+        // last slice's publishes still wait for the socket.
+        if (Mqtt_.Backlog()) {
+            Feed_Timer_.start(0);
+            return;
+        }
         for (int count = 0; count < 256; ++count) {
             if (!Pending_ && !Read_Next_Frame()) {
                 Log_Ended();
