@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace quillan::twin {
 
@@ -56,6 +57,27 @@ void Twin_Model::Start(std::int64_t now_us) {
         Next_Send_us_[s] = now_us + std::int64_t{Config_.Send[s].Send_Timer} * 1000;
     }
     Next_Poll_us_ = now_us + std::int64_t{Config_.Time_Poll} * 1'000'000;
+    Plan_Next_Due();
+}
+
+// The earliest time-out, timer or poll; Advance does nothing before it, so that calling it with every
+// frame costs nothing.
+void Twin_Model::Plan_Next_Due() {
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t e = 0; e < Config_.Receive.size(); ++e) {
+        if (Config_.Receive[e].Rec_Timeout > 0 && Last_Frame_us_[e] >= 0 && !Timed_Out_[e]) {
+            due = std::min(due, Last_Frame_us_[e] + std::int64_t{Config_.Receive[e].Rec_Timeout} * 1000);
+        }
+    }
+    for (std::size_t s = 0; s < Config_.Send.size(); ++s) {
+        if (Config_.Send[s].On_Timer) {
+            due = std::min(due, Next_Send_us_[s]);
+        }
+    }
+    if (Config_.Time_Poll > 0) {
+        due = std::min(due, Next_Poll_us_);
+    }
+    Next_Due_us_ = due;
 }
 
 void Twin_Model::Frame_In(const Can_Frame& frame, std::int64_t now_us) {
@@ -148,6 +170,9 @@ void Twin_Model::Deliver(std::size_t e, const char* bytes, int size, std::int64_
     const Receive_Entry& entry = Config_.Receive[e];
     Last_Frame_us_[e] = now_us;
     Timed_Out_[e] = false;
+    if (entry.Rec_Timeout > 0) {
+        Next_Due_us_ = std::min(Next_Due_us_, now_us + std::int64_t{entry.Rec_Timeout} * 1000);
+    }
     // A message shorter than the entry's bytes fills what it carries.
     const int available = std::max(0, std::min(entry.Data_Length, size - entry.Data_Start));
     const std::vector<std::size_t>& topics = Topics_Of_Entry_[e];
@@ -209,6 +234,9 @@ void Twin_Model::Publish_Topic_Now(std::size_t t, std::int64_t time_us, std::int
 }
 
 void Twin_Model::Advance(std::int64_t now_us) {
+    if (now_us < Next_Due_us_) {
+        return;
+    }
     for (std::size_t e = 0; e < Config_.Receive.size(); ++e) {
         const Receive_Entry& entry = Config_.Receive[e];
         if (entry.Rec_Timeout == 0 || Last_Frame_us_[e] < 0 || Timed_Out_[e] ||
@@ -238,6 +266,7 @@ void Twin_Model::Advance(std::int64_t now_us) {
         }
         Step_Past(Next_Poll_us_, std::int64_t{Config_.Time_Poll} * 1'000'000, now_us);
     }
+    Plan_Next_Due();
 }
 
 void Twin_Model::Message_In(const QByteArray& topic, const QByteArray& payload, std::int64_t now_us) {

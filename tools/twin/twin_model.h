@@ -102,6 +102,8 @@ private:
     std::unordered_map<int, Transport_Assembly> Transports_;   // by source
     std::vector<Input_Pattern> Patterns_;
     std::int64_t Next_Poll_us_ = 0;
+    std::int64_t Next_Due_us_ = 0; // nothing in Advance is due before this
+    void Plan_Next_Due();
     Twin_Counts Counts_;
 };
 
