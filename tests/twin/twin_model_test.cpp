@@ -58,16 +58,22 @@ TEST(Twin_Config_Load, A_Damaged_Image_Is_Refused_With_The_Inspectors_Problems) 
     EXPECT_FALSE(Config_From_Images(banks.Bank2, banks.Bank2).Config); // the two images swapped
 }
 
-TEST(Twin_Config_Load, A_Topic_Past_The_Data_Array_Is_Named_And_Left_Out) {
+TEST(Twin_Config_Load, A_Topic_Past_The_Data_Array_Or_Not_Valid_For_MQTT_Is_Named_And_Left_Out) {
     Twin_Project project;
     project.Publish = {
         Topic_Row(QStringLiteral("boat/ok"), QStringLiteral("Int"), 4, 1436, QStringLiteral("$VALUE$")),
         Topic_Row(QStringLiteral("boat/past"), QStringLiteral("Int"), 4, 1437, QStringLiteral("$VALUE$")),
-        Topic_Row(QStringLiteral("boat/odd"), QStringLiteral("Int"), 3, 0, QStringLiteral("$VALUE$"))};
+        Topic_Row(QStringLiteral("boat/odd"), QStringLiteral("Int"), 3, 0, QStringLiteral("$VALUE$")),
+        Topic_Row(QStringLiteral("boat/+"), QStringLiteral("Int"), 4, 0, QStringLiteral("$VALUE$"))};
+    project.Subscribe = {
+        Topic_Row(QStringLiteral("set/#/x"), QStringLiteral("Int"), 4, 0, QStringLiteral("$VALUE$")),
+        Topic_Row(QStringLiteral("set/+"), QStringLiteral("Int"), 4, 0, QStringLiteral("$VALUE$"))};
     const Twin_Config config = project.Config();
     ASSERT_EQ(config.Publish.size(), 1u);
     EXPECT_EQ(config.Publish[0].Topic, "boat/ok");
-    ASSERT_EQ(config.Warnings.size(), 2);
+    ASSERT_EQ(config.Subscribe.size(), 1u) << config.Warnings.join(u'\n').toStdString();
+    EXPECT_EQ(config.Subscribe[0].Filter, "set/+");
+    ASSERT_EQ(config.Warnings.size(), 4);
     EXPECT_TRUE(config.Warnings[0].contains(QStringLiteral("boat/past"))) << config.Warnings[0].toStdString();
 }
 

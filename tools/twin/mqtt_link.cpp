@@ -283,7 +283,12 @@ void Mqtt_Link::Connect_Callback(mosquitto*, void* self_pointer, int rc) {
         self->Report(QStringLiteral("connected to %1 port %2").arg(self->Host_).arg(self->Port_));
     }
     for (const Subscribe_Topic& topic : self->Config_.Subscribe) {
-        mosquitto_subscribe(self->Client_, nullptr, topic.Filter.constData(), topic.QoS);
+        const int subscribed =
+            mosquitto_subscribe(self->Client_, nullptr, topic.Filter.constData(), topic.QoS);
+        if (subscribed != MOSQ_ERR_SUCCESS && self->Report) {
+            self->Report(QStringLiteral("cannot subscribe to %1: %2")
+                             .arg(QString::fromUtf8(topic.Filter), Error_Text(subscribed)));
+        }
     }
     if (self->On_Connected) {
         self->On_Connected();
@@ -311,9 +316,12 @@ bool Mqtt_Link::Publish(const QByteArray& topic, const QByteArray& payload, int 
     }
     const int rc = mosquitto_publish(Client_, nullptr, topic.constData(), static_cast<int>(payload.size()),
                                      payload.constData(), qos, retained);
-    if (rc != MOSQ_ERR_SUCCESS) {
+    if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
         Check(rc, "publish");
         return false;
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        return false; // this message only (too large, for instance); the connection stays
     }
     Update_Write();
     return true;

@@ -5,6 +5,7 @@
 #include "core/compiler/image_inspector.h"
 
 #include <QDir>
+#include <mosquitto.h>
 
 namespace quillan::twin {
 
@@ -133,7 +134,25 @@ Config_Load Config_From_Images(const QByteArray& bank1, const QByteArray& bank2)
         }
         return problem.isEmpty();
     };
+    // Topics the MQTT library refuses (wildcards in a publish topic, a misplaced wildcard in a filter,
+    // an empty topic) are left out the same way.
+    const auto topic_ok = [&](const QString& what, const QByteArray& topic, bool filter) {
+        const int rc =
+            filter ? mosquitto_sub_topic_check2(topic.constData(), static_cast<std::size_t>(topic.size()))
+                   : mosquitto_pub_topic_check2(topic.constData(), static_cast<std::size_t>(topic.size()));
+        if (rc != MOSQ_ERR_SUCCESS || topic.isEmpty()) {
+            c.Warnings.append(
+                QStringLiteral("%1 is not run: it is not a valid MQTT %2.")
+                    .arg(what, filter ? QStringLiteral("topic filter") : QStringLiteral("topic")));
+            return false;
+        }
+        return true;
+    };
     for (const Publish_Topic_Fields& f : m.Publish_Topics) {
+        if (!topic_ok(QStringLiteral("Publish topic %1 (%2)").arg(f.Index).arg(f.Topic.Text), Utf8(f.Topic),
+                      false)) {
+            continue;
+        }
         if (!shape(QStringLiteral("Publish topic %1 (%2)").arg(f.Index).arg(f.Topic.Text), f.Type_Data,
                    f.Position, f.Length, f.QoS)) {
             continue;
@@ -155,6 +174,9 @@ Config_Load Config_From_Images(const QByteArray& bank1, const QByteArray& bank2)
             continue; // the inspector has reported it
         }
         const QString what = QStringLiteral("Subscribe topic %1 (%2)").arg(f.Index).arg(f.Topic->Text);
+        if (!topic_ok(what, Utf8(*f.Topic), true)) {
+            continue;
+        }
         if (!shape(what, f.Data->Type_SubData, f.Data->Position, f.Data->Length, *f.QoS)) {
             continue;
         }
