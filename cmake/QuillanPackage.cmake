@@ -32,7 +32,10 @@ if(QUILLAN_BUNDLE_QT)
         xcbglintegrations/libqxcb-glx-integration.so
         xcbglintegrations/libqxcb-egl-integration.so
         platforminputcontexts/libcomposeplatforminputcontextplugin.so
-        platforminputcontexts/libibusplatforminputcontextplugin.so)
+        platforminputcontexts/libibusplatforminputcontextplugin.so
+        # quillan-twin's CAN access: a real adapter through SocketCAN, the virtual bus for a try-out
+        canbus/libqtsocketcanbus.so
+        canbus/libqtvirtualcanbus.so)
     foreach(plugin IN LISTS quillan_qt_plugins)
         get_filename_component(folder "${plugin}" DIRECTORY)
         if(EXISTS "${quillan_qt_plugin_dir}/${plugin}")

@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
     patchelf desktop-file-utils
+    mosquitto mosquitto-clients libmosquitto-dev qt6-serialbus-dev openssl
 )
 if [ "${1:-}" = "--bench" ]; then
     packages+=(hyperfine)

@@ -57,7 +57,7 @@ tar -xzf "$archive" -C "$work"
 dir="$(cd "$work" && pwd -P)/$top"
 
 # --- what the folder holds
-for program in quillan quillan-cli Ethernet_Update quillan-gateway-sim; do
+for program in quillan quillan-cli Ethernet_Update quillan-gateway-sim quillan-twin; do
     check "$program is an executable at the top" test -x "$dir/$program"
 done
 check "MASTER/Sim40217.sim is the 128 KiB sample image" \
