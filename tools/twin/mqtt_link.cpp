@@ -123,7 +123,7 @@ QString Mqtt_Link::Prepare() {
                 return {};
             }
             const QString path = Tls_Files_.filePath(QLatin1StringView(name));
-            Write_File_Atomically(path, text);
+            Write_File(path, text);
             return QFile::encodeName(path);
         };
         QByteArray ca;
