@@ -12,6 +12,12 @@ include_guard(GLOBAL)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/src/core/nmea/data/LICENSE DESTINATION licenses
         RENAME canboat-PGN-data-LICENSE.txt)
+# The project's own licence, once the repository holds one.
+foreach(name LICENSE LICENSE.txt LICENSE.md COPYING)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${name})
+        install(FILES ${CMAKE_SOURCE_DIR}/${name} DESTINATION licenses RENAME Quillan-${name})
+    endif()
+endforeach()
 
 if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/quillan.desktop ${CMAKE_SOURCE_DIR}/packaging/quillan.svg
