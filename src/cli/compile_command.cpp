@@ -2,6 +2,7 @@
 
 #include "cli_output.h"
 #include "core/compiler/bank_compiler.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/update/project_row_checks.h"
 
@@ -41,6 +42,8 @@ int Run_Compile(const QStringList& args) {
         return Exit_Usage;
     }
     const Text_Table texts;
+    // Each file is parsed once, for the checks and the compile.
+    const Project_File_Memo memo;
     for (const Project_File_Findings& file : Check_Project_Rows(project, texts)) {
         if (file.Refused()) {
             Warn(file.Refusal_Text());

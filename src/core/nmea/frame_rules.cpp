@@ -4,6 +4,7 @@
 #include "core/base/project_error.h"
 #include "core/base/text_trim.h"
 #include "core/compiler/bank_layout.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/tables/integer_text.h"
 #include "core/xml/xml_document.h"
@@ -175,10 +176,11 @@ void Load_Rule_File(Grid_Data& grid, const Rule_Table_Format& format, const QStr
 
 Rule_File_Rows Read_Rule_File_Rows(const Rule_Table_Format& format, const Text_Table& texts,
                                    const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    const std::optional<Xml_Element> file_root = Read_Project_File(path);
+    if (!file_root) {
         return {Make_Rule_Grid(format, texts), 0};
     }
-    const Xml_Element root = Read_Xml_File(path);
+    const Xml_Element& root = *file_root;
     const int rows = static_cast<int>(root.Children.size());
     Rule_File_Rows file{Make_Rule_Grid(format, texts, std::max(rows, Rule_Grid_Rule_Count) + 1), rows};
     Fill_Rule_Grid(file.Grid, format, root);

@@ -3,6 +3,7 @@
 #include "core/base/file_read.h"
 #include "core/base/project_error.h"
 #include "core/base/text_trim.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/tables/integer_text.h"
 #include "core/xml/xml_document.h"
@@ -296,10 +297,11 @@ std::optional<QString> Check_Topic_Row(const Grid_Data& grid, const Topic_Table_
 }
 
 Topic_File_Rows Read_Topic_File_Rows(const QString& path, const Text_Table& texts) {
-    if (!QFileInfo::exists(path)) {
+    const std::optional<Xml_Element> file_root = Read_Project_File(path);
+    if (!file_root) {
         return {Make_Topic_Grid(Publish_Format, texts), Make_Topic_Grid(Subscribe_Format, texts), 0, 0};
     }
-    const Xml_Element root = Read_Xml_File(path);
+    const Xml_Element& root = *file_root;
     const Xml_Element& publish = Section(root, Publish_Format, path);
     const Xml_Element& subscribe = Section(root, Subscribe_Format, path);
     const int publish_rows = static_cast<int>(publish.Children.size());

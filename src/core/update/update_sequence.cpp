@@ -2,6 +2,7 @@
 
 #include "core/base/project_error.h"
 #include "core/compiler/bank_compiler.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/shell/program_start.h"
 #include "core/update/echo_client.h"

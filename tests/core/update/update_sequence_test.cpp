@@ -2,6 +2,7 @@
 // echo check's way through the system's ping when no ICMP socket may be opened.
 
 #include "core/compiler/bank_compiler.h"
+#include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
 #include "core/shell/program_start.h"
 #include "core/update/ping_command.h"
@@ -183,6 +184,25 @@ TEST(Prepare_Update, Images_Of_A_Passing_Project_Are_Those_Of_The_Compile) {
     EXPECT_EQ(Read_Test_File(Bank1_Path(dir.path())), banks.Bank1);
     EXPECT_EQ(Read_Test_File(Bank2_Path(dir.path())), banks.Bank2);
     EXPECT_EQ(observer.Steps, (std::vector<Update_Step>{Update_Step::Row_Checks, Update_Step::Compile}));
+}
+
+// Checks and compile read each file once: a file that changes between them is compiled as it was checked.
+TEST(Project_File_Memo, Answers_Each_File_As_First_Read_While_It_Lives) {
+    QTemporaryDir dir;
+    Write_Rec_Frames(dir.path(), {Receive_Row(QStringLiteral("1"))});
+    const QString path = dir.filePath(QStringLiteral("NMEA_Rec_Frames.xml"));
+    const QString missing = dir.filePath(QStringLiteral("NMEA_Send_Frames.xml"));
+    {
+        const Project_File_Memo memo;
+        EXPECT_EQ(Read_Project_File(path)->Children.size(), 1u);
+        EXPECT_FALSE(Read_Project_File(missing).has_value());
+        Write_Rec_Frames(dir.path(), {Receive_Row(QStringLiteral("1")), Receive_Row(QStringLiteral("2"))});
+        Write_Send_Frames(dir.path(), {Send_Row(QStringLiteral("1"))});
+        EXPECT_EQ(Read_Project_File(path)->Children.size(), 1u);
+        EXPECT_FALSE(Read_Project_File(missing).has_value());
+    }
+    EXPECT_EQ(Read_Project_File(path)->Children.size(), 2u);
+    EXPECT_TRUE(Read_Project_File(missing).has_value());
 }
 
 // Stands in for the updater: records each start and ends with status 0.
