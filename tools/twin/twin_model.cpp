@@ -137,30 +137,9 @@ void Twin_Model::Frame_In(const Can_Frame& frame, std::int64_t now_us) {
             Deliver(e, data, frame.Length, now_us);
             continue;
         }
-        if (frame.Length < 1) {
-            continue;
-        }
-        Assembly& state = Fast_Packets_[(std::uint64_t{e} << 8) | static_cast<std::uint64_t>(parts.Source)];
-        const int sequence = frame.Data[0] >> 5;
-        const int index = frame.Data[0] & 0x1F;
-        if (index == 0) {
-            if (frame.Length < 2) {
-                state.Sequence = -1;
-                continue;
-            }
-            state.Sequence = sequence;
-            state.Next = 1;
-            state.Length = frame.Data[1];
-            state.Bytes = QByteArray(data + 2, frame.Length - 2);
-        } else if (state.Sequence == sequence && state.Next == index) {
-            ++state.Next;
-            state.Bytes.append(data + 1, frame.Length - 1);
-        } else {
-            state.Sequence = -1; // a frame lost or out of order: the message is dropped
-            continue;
-        }
-        if (state.Bytes.size() >= state.Length) {
-            state.Sequence = -1;
+        Fast_Packet_Assembly& state =
+            Fast_Packets_[(std::uint64_t{e} << 8) | static_cast<std::uint64_t>(parts.Source)];
+        if (state.Add(frame.Data.data(), frame.Length)) {
             Deliver(e, state.Bytes.constData(), state.Length, now_us);
         }
     }

@@ -9,6 +9,7 @@
 #include "twin_values.h"
 
 #include "core/nmea/bus_replay.h"
+#include "core/nmea/fast_packet.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,12 +67,6 @@ public:
     const Twin_Config& Config() const noexcept { return Config_; }
 
 private:
-    struct Assembly {
-        int Sequence = -1; // -1: nothing being assembled
-        int Next = 0;
-        int Length = 0;
-        QByteArray Bytes;
-    };
     struct Transport_Assembly {
         bool Active = false;
         std::uint32_t Pgn = 0;
@@ -98,8 +93,8 @@ private:
     std::vector<bool> Topic_Filled_;
     std::vector<std::int64_t> Next_Send_us_;
     std::vector<int> Fast_Sequence_;
-    std::unordered_map<std::uint64_t, Assembly> Fast_Packets_; // by receive entry and source
-    std::unordered_map<int, Transport_Assembly> Transports_;   // by source
+    std::unordered_map<std::uint64_t, Fast_Packet_Assembly> Fast_Packets_; // by receive entry and source
+    std::unordered_map<int, Transport_Assembly> Transports_;               // by source
     std::vector<Input_Pattern> Patterns_;
     std::int64_t Next_Poll_us_ = 0;
     std::int64_t Next_Due_us_ = 0; // nothing in Advance is due before this

@@ -183,4 +183,8 @@ Image_Inspection Inspect_Image(const QByteArray& image);
 // Name of a topic data type code: STRING, INT, FLOAT, BASE64; other codes give an empty text.
 QString Data_Type_Name(std::uint32_t code);
 
+// A text of an image between quotes, with backslash, quote and control characters escaped, so that it
+// shows on one line and a terminal never receives a control character from an image.
+QString Quote_Image_Text(const QString& text);
+
 } // namespace quillan

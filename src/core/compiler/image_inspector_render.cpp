@@ -11,39 +11,6 @@ namespace quillan {
 
 namespace {
 
-// A text between quotes, with backslash, quote and control characters escaped, so that every text shows
-// on one line and a terminal never receives a control character from an image.
-QString Quote(const QString& text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
-                out += QStringLiteral("\\u") +
-                       QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + u'"';
-}
-
 struct Node {
     enum class Kind { Leaf, Group, List };
     QString Name;
@@ -105,7 +72,7 @@ Node Timer(const QString& name, std::uint32_t value) {
 
 Node Struct_ID(const QString& name, const QByteArray& id) {
     const QString text = QString::fromLatin1(id);
-    return Leaf(name, text, Quote(text));
+    return Leaf(name, text, Quote_Image_Text(text));
 }
 
 Node Text(const QString& name, const Image_Text& text) {
@@ -120,7 +87,7 @@ Node Text(const QString& name, const Image_Text& text) {
     } else if (text.Pointer == 0) {
         shown = QStringLiteral("none");
     } else {
-        shown = QStringLiteral("%1 at %2").arg(Quote(text.Text), Hex(text.Pointer));
+        shown = QStringLiteral("%1 at %2").arg(Quote_Image_Text(text.Text), Hex(text.Pointer));
     }
     if (text.Length) {
         shown += QStringLiteral(", length %1").arg(*text.Length);
@@ -376,6 +343,39 @@ void Render_Text(const Node& node, int depth, bool list_item, QString& out) {
 }
 
 } // namespace
+
+// A text between quotes, with backslash, quote and control characters escaped, so that every text shows
+// on one line and a terminal never receives a control character from an image.
+QString Quote_Image_Text(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+                out += QStringLiteral("\\u") +
+                       QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + u'"';
+}
 
 QString Image_Inspection::Text() const {
     QString out;

@@ -4,6 +4,7 @@
 #include "core/compiler/parameter_block.h"
 #include "core/compiler/project_input.h"
 #include "core/localisation/text_table.h"
+#include "core/nmea/fast_packet.h"
 #include "core/nmea/frame_rules.h"
 
 #include <QDir>
@@ -182,13 +183,6 @@ Candump_Line Parse_Log(const char* p, const char* end, Can_Frame& frame) {
 }
 
 // A fast-packet message being assembled from one source.
-struct Fast_Packet_State {
-    int Sequence = -1; // -1: nothing being assembled
-    int Next_Frame = 0;
-    int Length = 0;
-    QByteArray Bytes;
-};
-
 } // namespace
 
 Candump_Line Parse_Candump_Line(const char* begin, const char* end, Can_Frame& frame) {
@@ -349,32 +343,10 @@ struct Bus_Replay::State {
             Place(replay, data, Frame.Length);
             return;
         }
-        if (Frame.Length < 1) {
-            return;
-        }
-        Fast_Packet_State& state =
+        Fast_Packet_Assembly& state =
             Assembling[(std::uint64_t{found->second} << 8) | static_cast<std::uint64_t>(parts.Source)];
-        const int sequence = Frame.Data[0] >> 5;
-        const int index = Frame.Data[0] & 0x1F;
-        if (index == 0) {
-            if (Frame.Length < 2) {
-                state.Sequence = -1;
-                return;
-            }
-            state.Sequence = sequence;
-            state.Next_Frame = 1;
-            state.Length = Frame.Data[1];
-            state.Bytes = QByteArray(data + 2, Frame.Length - 2);
-        } else if (state.Sequence == sequence && state.Next_Frame == index) {
-            ++state.Next_Frame;
-            state.Bytes.append(data + 1, Frame.Length - 1);
-        } else {
-            state.Sequence = -1; // a frame lost or out of order: the message is dropped
-            return;
-        }
-        if (state.Bytes.size() >= state.Length) {
+        if (state.Add(Frame.Data.data(), Frame.Length)) {
             Place(replay, state.Bytes.constData(), state.Length);
-            state.Sequence = -1;
         }
     }
 
@@ -383,7 +355,7 @@ struct Bus_Replay::State {
     std::unordered_map<std::uint32_t, std::size_t> Rule_Of_Id; // the first rule of each identifier
     std::unordered_map<std::uint32_t, std::int64_t> Unmatched;
     // Fast packets being assembled, by rule and source.
-    std::unordered_map<std::uint64_t, Fast_Packet_State> Assembling;
+    std::unordered_map<std::uint64_t, Fast_Packet_Assembly> Assembling;
     std::optional<std::int64_t> Last_Time, Earliest, Latest;
     std::int64_t Line_Number = 0;
     QByteArray Partial;

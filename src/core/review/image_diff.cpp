@@ -180,42 +180,10 @@ QStringList Ordered_Keys(const QJsonObject& a, const QJsonObject& b) {
     return keys;
 }
 
-// Between quotes, with control characters escaped, so that every text stays on one line.
-QString Quote(const QString& text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case u'"':
-            out += QStringLiteral("\\\"");
-            break;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            break;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            break;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
-                out += QStringLiteral("\\u") +
-                       QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + u'"';
-}
-
 QString Show(const QString& key, const QJsonValue& value) {
     if (Is_Text(value)) {
         const QJsonValue text = value.toObject().value(u"Text");
-        return text.isString() ? Quote(text.toString()) : QStringLiteral("not decoded");
+        return text.isString() ? Quote_Image_Text(text.toString()) : QStringLiteral("not decoded");
     }
     switch (value.type()) {
     case QJsonValue::Double: {
