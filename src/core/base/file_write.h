@@ -33,7 +33,6 @@ void Write_File_In(const Open_Folder& folder, const QString& name, const QByteAr
 // the file's own name never is).
 void Write_File(const QString& path, const QByteArray& data);
 
-
 // Whether entry is a temporary file that a write of name leaves until its rename.
 bool Is_Temporary_Of(const QString& name, const QString& entry);
 
