@@ -1,6 +1,9 @@
 #include "gui/tables/grid_model.h"
 
 #include "core/tables/grid_data.h"
+#include "gui/tables/grid_edit_command.h"
+
+#include <QUndoStack>
 
 namespace quillan {
 
@@ -16,6 +19,22 @@ void Grid_Model::Headers_Changed() {
     if (columnCount() > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     }
+}
+
+void Grid_Model::Put_Rows(int first_row, const std::vector<QString>& texts) {
+    const int columns = Data_.Column_Count() - 1;
+    if (columns <= 0 || texts.empty()) {
+        return;
+    }
+    const int rows = static_cast<int>(texts.size()) / columns;
+    for (int i = 0; i < rows * columns; ++i) {
+        Data_.Set_Cell(first_row + i / columns, 1 + i % columns, texts[static_cast<std::size_t>(i)]);
+    }
+    emit dataChanged(index(first_row - 1, 0), index(first_row + rows - 2, columns - 1));
+}
+
+void Grid_Model::Show(Grid_Cell cell) {
+    emit Show_Cell(cell.Row, cell.Column);
 }
 
 int Grid_Model::rowCount(const QModelIndex& parent) const {
@@ -54,17 +73,30 @@ bool Grid_Model::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     const int row = index.row() + 1;
     const int column = index.column() + 1;
+    QString text;
     if (role == Qt::CheckStateRole) {
         if (Data_.Column(column).Kind != Cell_Kind::Check_Box) {
             return false;
         }
         const bool set = value.value<Qt::CheckState>() == Qt::Checked;
-        Data_.Set_Cell(row, column, (set ? Check_Box_Set : Check_Box_Clear).toString());
+        text = (set ? Check_Box_Set : Check_Box_Clear).toString();
     } else if (role == Qt::EditRole) {
-        Data_.Set_Cell(row, column, value.toString());
+        text = value.toString();
     } else {
         return false;
     }
+    if (text == Data_.Cell(row, column)) {
+        return true;
+    }
+    if (Undo_ != nullptr) {
+        std::vector<QString> before = Row_Texts(Data_, row, row);
+        std::vector<QString> after = before;
+        after[static_cast<std::size_t>(column - 1)] = text;
+        Undo_->push(
+            new Grid_Edit_Command(this, {row, column}, row, std::move(before), std::move(after), false));
+        return true;
+    }
+    Data_.Set_Cell(row, column, text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
     return true;
 }

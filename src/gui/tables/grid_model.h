@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <vector>
+
+class QUndoStack;
 
 namespace quillan {
 
 class Grid_Data;
+struct Grid_Cell;
 
 // The core grid data as a Qt table model. Model row r is grid row r + 1 and model column c is grid column
 // c + 1: the header row and the number column are the view's headers. Check-box cells show a check
@@ -21,6 +25,14 @@ public:
     // Headers, hints or visibility changed.
     void Headers_Changed();
 
+    // With a stack set, every cell the user changes is stored through an undoable command on it.
+    void Set_Undo_Stack(QUndoStack* stack) { Undo_ = stack; }
+    // Puts texts (every data column of each row, row after row) into the rows from first_row on and
+    // shows them.
+    void Put_Rows(int first_row, const std::vector<QString>& texts);
+    // Asks the view to make a cell current (after an undo or a redo).
+    void Show(Grid_Cell cell);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -28,8 +40,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    void Show_Cell(int row, int column);
+
 private:
     Grid_Data& Data_;
+    QUndoStack* Undo_ = nullptr;
 };
 
 } // namespace quillan

@@ -24,6 +24,10 @@ constexpr int Row_Height = 22;
 Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget* parent)
     : QTableView(parent), Data_(data), State_(state), Model_(new Grid_Model(data, this)) {
     setModel(Model_);
+    // An undo or a redo brings the cell it changed into view.
+    connect(Model_, &Grid_Model::Show_Cell, this, [this](int row, int column) {
+        Set_Current_Cell({row, column});
+    });
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -129,12 +133,6 @@ void Table_Grid::Set_Current_Cell(Grid_Cell cell) {
     }
 }
 
-void Table_Grid::Select_Row(int row) {
-    if (row >= 1 && row <= Data_.Last_Row()) {
-        selectRow(row - 1);
-    }
-}
-
 bool Table_Grid::Enter_Jumps() const {
     return State_.Enable_Jump_Field_Tables;
 }
@@ -179,7 +177,6 @@ void Table_Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton) {
         const Grid_Cell cell{index.row() + 1, index.column() + 1};
-        emit Cell_Double_Clicked(cell.Row, cell.Column);
         if (Double_Click_Handler_ && Double_Click_Handler_(cell)) {
             event->accept();
             return;

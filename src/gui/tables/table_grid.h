@@ -42,8 +42,6 @@ public:
     Grid_Cell Current_Cell() const;
     int Current_Row() const { return Current_Cell().Row; }
     void Set_Current_Cell(Grid_Cell cell);
-    // Selects a whole data row and makes it current.
-    void Select_Row(int row);
 
     // With the Enter-key option on, moves the current cell on (Grid_Data::Next_Cell).
     bool Enter_Jumps() const;
@@ -54,9 +52,6 @@ public:
     // Called on a double click on a data cell before the cell editor opens; returning true means that
     // the double click was handled (for instance by opening a dialog) and no editor opens.
     void Set_Double_Click_Handler(std::function<bool(Grid_Cell)> handler);
-
-signals:
-    void Cell_Double_Clicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

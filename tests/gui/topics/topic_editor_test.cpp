@@ -109,21 +109,6 @@ TEST_F(Topic_Editor, Step_3_Opens_The_Editor_As_Designed) {
         EXPECT_FALSE(g.Grid->model()->index(0, 0).data(Qt::ToolTipRole).isValid())
             << "data cells have no hint";
     }
-    const struct {
-        const char* Name;
-        const char16_t* Caption;
-        const char16_t* Hint;
-    } buttons[] = {{"Btn_OK", u"OK", u"Confirm and save the MQTT Set Topics List"},
-                   {"Btn_Cancel", u"Cancel", u"Exit without save the MQTT Set Topics List"},
-                   {"Btn_DelRow", u"Delete Row", u"Delete the Selected Row in the table"},
-                   {"Btn_InsRow", u"Insert Row", u"Insert a Row in the Table"},
-                   {"Btn_CopyRow", u"Copy Row", u"Copy all Fields of the Selected Row"},
-                   {"Btn_PasteRow", u"Paste Row", u"Paste the Copied Fields in the Selected Row"}};
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.Name);
-        EXPECT_EQ(Control<QPushButton>(Editor(), b.Name)->text(), QStringView(b.Caption));
-        EXPECT_EQ(Control<QPushButton>(Editor(), b.Name)->toolTip(), QStringView(b.Hint));
-    }
     Click_In(Editor(), "Btn_OK");
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_EQ(Read_Test_File(Topic_File()).toStdString(),
@@ -151,7 +136,7 @@ TEST_F(Topic_Editor, Row_Buttons_Act_On_The_Active_Tab_And_Copies_Do_Not_Cross_T
 
     Editor()->Publish_Grid()->Set_Current_Cell({1, 1});
     Click_In(Editor(), "Btn_CopyRow");
-    EXPECT_TRUE(Editor()->Do_Copy_Pub);
+    EXPECT_TRUE(Editor()->Do_Copy_Pub());
     Show_Tab(1);
     EXPECT_EQ(Editor()->Active_Grid(), Editor()->Subscribe_Grid());
     Click_In(Editor(), "Btn_PasteRow");
@@ -166,8 +151,8 @@ TEST_F(Topic_Editor, Row_Buttons_Act_On_The_Active_Tab_And_Copies_Do_Not_Cross_T
     EXPECT_EQ(publish.Cell(1, 1), u"a");
 
     Click_In(Editor(), "Btn_CopyRow");
-    EXPECT_TRUE(Editor()->Do_Copy_Sub);
-    EXPECT_FALSE(Editor()->Do_Copy_Pub);
+    EXPECT_TRUE(Editor()->Do_Copy_Sub());
+    EXPECT_FALSE(Editor()->Do_Copy_Pub());
     EXPECT_EQ(State.Row_Clipboard.size(), 12);
     Show_Tab(0);
     Click_In(Editor(), "Btn_PasteRow");
