@@ -5,10 +5,14 @@
 #include "gui/shell/message_box.h"
 #include "gui/shell/quillan_application.h"
 #include "gui/shell/window_parts.h"
+#include "gui/tables/grid_edit_command.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QUndoStack>
 #include <algorithm>
 
 namespace quillan {
@@ -16,7 +20,7 @@ namespace quillan {
 Table_Editor::Table_Editor(Application_State& state, Message_Box& messages, const char* object_name,
                            QSize size, int button_top, int delete_question_entry, QWidget* parent)
     : QDialog(parent, Fixed_Dialog_Flags), State_(state), Messages_(messages),
-      Delete_Question_Entry_(delete_question_entry) {
+      Delete_Question_Entry_(delete_question_entry), Undo_(new QUndoStack(this)) {
     setObjectName(QString::fromLatin1(object_name));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(size);
@@ -42,6 +46,22 @@ Table_Editor::Table_Editor(Application_State& state, Message_Box& messages, cons
     connect(Btn_InsRow, &QPushButton::clicked, this, &Table_Editor::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &Table_Editor::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &Table_Editor::Btn_PasteRowClick);
+
+    // Undo and redo anywhere in the window; an open cell editor keeps them for its own text.
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, [this] {
+        Commit_Edits();
+        Undo_->undo();
+    });
+    auto* redo = new QAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo, &QAction::triggered, this, [this] {
+        Commit_Edits();
+        Undo_->redo();
+    });
+    addAction(undo);
+    addAction(redo);
 }
 
 void Table_Editor::Set_Button_Tab_Order(QWidget* before) {
@@ -55,6 +75,30 @@ void Table_Editor::Set_Button_Tab_Order(QWidget* before) {
 
 void Table_Editor::Add_Grid(Table_Grid* grid) {
     Grids_.push_back({grid, false});
+    grid->Model()->Set_Undo_Stack(Undo_);
+    connect(grid->Model(), &Grid_Model::Show_Cell, this, [this, grid] { Show_Grid(grid); });
+}
+
+void Table_Editor::Show_Grid(Table_Grid*) {}
+
+bool Table_Editor::Has_Unsaved_Edits() const {
+    return !Undo_->isClean();
+}
+
+template <typename Operation>
+bool Table_Editor::Record_Rows(Table_Grid* grid, int first_row, int last_row, Operation operation) {
+    const Grid_Data& data = grid->Data();
+    if (!data.Is_Data_Cell(first_row, 1)) {
+        return operation();
+    }
+    std::vector<QString> before = Row_Texts(data, first_row, last_row);
+    const bool result = operation();
+    std::vector<QString> after = Row_Texts(data, first_row, last_row);
+    if (before != after) {
+        Undo_->push(new Grid_Edit_Command(grid->Model(), grid->Current_Cell(), first_row, std::move(before),
+                                          std::move(after), true));
+    }
+    return result;
 }
 
 Table_Editor::Grid_Entry* Table_Editor::Entry(const Table_Grid* grid) {
@@ -83,6 +127,8 @@ void Table_Editor::Show_Editor() {
         for (Grid_Entry& entry : Grids_) {
             entry.Copied = false;
         }
+        // A new history: what the file holds is the clean state.
+        Undo_->clear();
         FormShow();
         show();
         raise();
@@ -114,14 +160,21 @@ void Table_Editor::Btn_DelRowClick() {
         return;
     }
     if (Messages_.Question(this, State_.Lang_Text[Delete_Question_Entry_] + QString::number(row))) {
-        Delete_Row(row, grid->Data());
+        Record_Rows(grid, row, grid->Data().Last_Row(), [&] {
+            Delete_Row(row, grid->Data());
+            return true;
+        });
         grid->Cells_Changed();
     }
 }
 
 void Table_Editor::Btn_InsRowClick() {
     Table_Grid* grid = Active_Grid();
-    Insert_Row(grid->Current_Row(), grid->Data());
+    const int row = grid->Current_Row();
+    Record_Rows(grid, row, grid->Data().Last_Row(), [&] {
+        Insert_Row(row, grid->Data());
+        return true;
+    });
     grid->Cells_Changed();
 }
 
@@ -139,7 +192,11 @@ void Table_Editor::Btn_PasteRowClick() {
     const Paste_Row_Dialog dialog{
         [this](int entry) { Messages_.Error(this, State_.Lang_Text[entry]); },
         [this](int entry) { return Messages_.Question(this, State_.Lang_Text[entry]); }};
-    if (Paste_Row(grid->Data(), grid->Current_Row(), Row_Copied(grid), State_.Row_Clipboard, dialog)) {
+    const int row = grid->Current_Row();
+    const bool pasted = Record_Rows(grid, row, row, [&] {
+        return Paste_Row(grid->Data(), row, Row_Copied(grid), State_.Row_Clipboard, dialog);
+    });
+    if (pasted) {
         grid->Cells_Changed();
     }
 }

@@ -40,6 +40,11 @@ public:
 
     // Whether a row of grid was copied since the editor was last shown (a paste into grid needs it).
     bool Row_Copied(const Table_Grid* grid) const;
+    // Every cell edit and row operation since the opening, for Undo (Ctrl+Z) and Redo (Ctrl+Y,
+    // Ctrl+Shift+Z).
+    QUndoStack* Undo_Stack() const { return Undo_; }
+    // Edits since the opening that are not undone.
+    bool Has_Unsaved_Edits() const;
 
 protected:
     // delete_question_entry: "Are you sure to delete the Row number " of this editor.
@@ -53,6 +58,8 @@ protected:
 
     // Makes grid one of the editor's grids: its edits go on the undo stack, it has its own copy flag.
     void Add_Grid(Table_Grid* grid);
+    // Brings grid into view (its tab page, for instance) when an undo or a redo changes it.
+    virtual void Show_Grid(Table_Grid* grid);
     // Tab order: after before (the last grid), OK, Cancel and the row buttons.
     void Set_Button_Tab_Order(QWidget* before);
     // Button captions from the text table: OK, Cancel, Delete, Insert, Copy and Paste Row are six
@@ -78,9 +85,14 @@ private:
     };
     Grid_Entry* Entry(const Table_Grid* grid);
     void Commit_Edits();
+    // Runs a row operation on grid, which may change rows first_row to last_row, and records the change
+    // for undo; returns what the operation returned.
+    template <typename Operation>
+    bool Record_Rows(Table_Grid* grid, int first_row, int last_row, Operation operation);
 
     const int Delete_Question_Entry_;
     std::vector<Grid_Entry> Grids_;
+    QUndoStack* Undo_;
 };
 
 } // namespace quillan

@@ -120,6 +120,10 @@ bool TFMQTT_Set_Topic::Controllo_dati() {
     return true;
 }
 
+void TFMQTT_Set_Topic::Show_Grid(Table_Grid* grid) {
+    PC_MQTT->setCurrentWidget(grid == ACG_Pub ? TS_MQTT_Publish : TS_MQTT_Subscribe);
+}
+
 void TFMQTT_Set_Topic::Save_File() {
     Save_Topic_File(Pub_Data_, Sub_Data_, Path_);
 }

@@ -49,6 +49,7 @@ public:
 protected:
     bool Check_Tables() override { return Controllo_dati(); }
     void Save_File() override;
+    void Show_Grid(Table_Grid* grid) override;
     // Ctrl+Enter on a Template cell opens the template editor, as a double click does.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

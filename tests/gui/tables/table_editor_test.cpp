@@ -2,11 +2,16 @@
 #include "core/projects/project_folders.h"
 #include "gui/nmea/receive_rule_editor.h"
 #include "gui/nmea/send_rule_editor.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 #include "gui/topics/topic_editor.h"
 #include "support/gui_fixture.h"
+#include "support/project_fixture.h"
 
 #include <QPushButton>
+#include <QTabWidget>
+#include <QUndoStack>
+#include <functional>
 
 namespace quillan::test {
 namespace {
@@ -118,6 +123,117 @@ TEST_F(Table_Editors, Row_Buttons_Ask_And_Act_At_The_Current_Row) {
         EXPECT_EQ(State.Row_Clipboard.size(), last);
         Click_In(e.Editor, "Btn_Cancel");
     }
+}
+
+TEST_F(Table_Editors, Every_Edit_And_Row_Operation_Is_Undone_And_Redone_Back_To_The_Loaded_State) {
+    const auto rule = [](const char* pgn) {
+        return Fields{{u"PGN"_qs, QString::fromUtf8(pgn)}, {u"SA"_qs, u"1"_qs}, {u"Mnemonic"_qs, u""_qs}};
+    };
+    Write_Rec_Frames(State.Project_Path, {rule("1"), rule("2"), rule("3")});
+    TFReceiveNMEA* editor = Windows.Receive_NMEA;
+    Click(Button("Btn_CAN_Rec_Frame"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    Table_Grid* grid = editor->Grid();
+    const auto key = [grid](Qt::KeyboardModifiers modifiers, Qt::Key key) {
+        QTest::keyClick(grid, key, modifiers);
+    };
+    const auto at = [grid](int row, const std::function<void()>& operation) {
+        return [grid, row, operation] {
+            grid->Set_Current_Cell({row, 1});
+            operation();
+        };
+    };
+    const auto click = [this, editor](const char* button) { Click_In(editor, button); };
+    const struct {
+        const char* Step;
+        std::function<void()> Operation;
+        QStringList Pgns; // rows 1 to 4 as the grid shows them
+        bool Unsaved;
+    } steps[] = {
+        {"edit row 2",
+         [grid] { grid->model()->setData(grid->model()->index(1, 0), u"9"_qs); },
+         {u"1"_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"Ctrl+Z", [&] { key(Qt::ControlModifier, Qt::Key_Z); }, {u"1"_qs, u"2"_qs, u"3"_qs, u""_qs}, false},
+        {"Ctrl+Y", [&] { key(Qt::ControlModifier, Qt::Key_Y); }, {u"1"_qs, u"9"_qs, u"3"_qs, u""_qs}, true},
+        {"delete row 1", at(1, [&] { click("Btn_DelRow"); }), {u"9"_qs, u"3"_qs, u""_qs, u""_qs}, true},
+        {"insert at row 1", at(1, [&] { click("Btn_InsRow"); }), {u""_qs, u"9"_qs, u"3"_qs, u""_qs}, true},
+        {"copy row 3, paste into row 1",
+         at(3,
+            [&] {
+                click("Btn_CopyRow");
+                grid->Set_Current_Cell({1, 1});
+                click("Btn_PasteRow");
+            }),
+         {u"3"_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"Ctrl+Z the paste",
+         [&] { key(Qt::ControlModifier, Qt::Key_Z); },
+         {u""_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"Ctrl+Z the insert",
+         [&] { key(Qt::ControlModifier, Qt::Key_Z); },
+         {u"9"_qs, u"3"_qs, u""_qs, u""_qs},
+         true},
+        {"Ctrl+Z the delete",
+         [&] { key(Qt::ControlModifier, Qt::Key_Z); },
+         {u"1"_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"Ctrl+Z the edit",
+         [&] { key(Qt::ControlModifier, Qt::Key_Z); },
+         {u"1"_qs, u"2"_qs, u"3"_qs, u""_qs},
+         false},
+        {"Ctrl+Shift+Z",
+         [&] { key(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z); },
+         {u"1"_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"the same text again",
+         [grid] { grid->model()->setData(grid->model()->index(1, 0), u"9"_qs); },
+         {u"1"_qs, u"9"_qs, u"3"_qs, u""_qs},
+         true},
+        {"Ctrl+Z", [&] { key(Qt::ControlModifier, Qt::Key_Z); }, {u"1"_qs, u"2"_qs, u"3"_qs, u""_qs}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Step);
+        Messages.Answers = {true}; // the delete question
+        step.Operation();
+        QStringList shown;
+        for (int row = 0; row < 4; ++row) {
+            shown.append(grid->model()->index(row, 0).data().toString());
+        }
+        EXPECT_EQ(shown, step.Pgns);
+        EXPECT_EQ(editor->Has_Unsaved_Edits(), step.Unsaved);
+    }
+    EXPECT_EQ(Messages.Errors(), QStringList());
+
+    key(Qt::ControlModifier, Qt::Key_Y);
+    Click_In(editor, "Btn_Cancel");
+    Click(Button("Btn_CAN_Rec_Frame"));
+    EXPECT_EQ(editor->Undo_Stack()->count(), 0) << "each opening starts a new history";
+    EXPECT_FALSE(editor->Has_Unsaved_Edits());
+    EXPECT_EQ(editor->Rules().Cell(2, 1), u"2");
+}
+
+TEST_F(Table_Editors, Undo_In_The_Topic_Editor_Shows_The_Page_And_Cell_It_Changes) {
+    TFMQTT_Set_Topic* editor = Windows.MQTT_Set_Topic;
+    Click(Button("Btn_MQTT_Set_Topic"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    auto* tabs = Control<QTabWidget>(editor, "PC_MQTT");
+    tabs->setCurrentIndex(1);
+    Table_Grid* subscribe = editor->Subscribe_Grid();
+    subscribe->model()->setData(subscribe->model()->index(4, 0), u"set/rudder"_qs);
+    subscribe->Set_Current_Cell({5, 2});
+    editor->Publish_Grid()->model()->setData(editor->Publish_Grid()->model()->index(0, 0), u"boat"_qs);
+    tabs->setCurrentIndex(0);
+    subscribe->Set_Current_Cell({1, 1});
+
+    QTest::keyClick(editor->Publish_Grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor->Publish().Cell(1, 1).isEmpty());
+    QTest::keyClick(editor->Publish_Grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor->Subscribe().Cell(5, 1).isEmpty());
+    EXPECT_EQ(editor->Active_Grid(), subscribe);
+    EXPECT_EQ(subscribe->Current_Cell(), (Grid_Cell{5, 1}));
+    EXPECT_FALSE(editor->Has_Unsaved_Edits());
 }
 
 } // namespace
