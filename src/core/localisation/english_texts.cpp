@@ -387,6 +387,11 @@ constexpr std::array Texts = std::to_array<English_Text>({
     {1977, u"Enable Peer to Peer"},
     {1978, u"Enable/Disable the Possibility to Forgot the Source Addres of the Receiving PGN Frames, Use this Function with only one Device in Network"},
     {1979, u"Error NMEA 2000!! TimeOut must be between 0 and 100000s"},
+    // Closing an editor with unsaved edits
+    {2200, u"The changes have not been saved. Save them before closing?"},
+    {2201, u"Save"},
+    {2202, u"Discard"},
+    {2203, u"Keep Editing"},
     // NMEA 2000 receive editor and its messages
     {3500, u"Receive NMEA 2000 Frames"},
     {3501, u"Receive NMEA 2000 Frames"},

@@ -41,7 +41,7 @@ Table_Editor::Table_Editor(Application_State& state, Message_Box& messages, cons
         button->setAutoDefault(false);
     }
     connect(Btn_OK, &QPushButton::clicked, this, &Table_Editor::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(Btn_DelRow, &QPushButton::clicked, this, &Table_Editor::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &Table_Editor::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &Table_Editor::Btn_CopyRowClick);
@@ -83,6 +83,13 @@ void Table_Editor::Show_Grid(Table_Grid*) {}
 
 bool Table_Editor::Has_Unsaved_Edits() const {
     return !Undo_->isClean();
+}
+
+void Table_Editor::reject() {
+    Commit_Edits(); // the close box while a cell is being edited: its text counts
+    Close_Asking_To_Save(
+        Messages_, this, State_.Lang_Text, Has_Unsaved_Edits(), [this] { Btn_OKClick(); },
+        [this] { QDialog::reject(); });
 }
 
 template <typename Operation>

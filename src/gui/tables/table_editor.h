@@ -46,6 +46,10 @@ public:
     // Edits since the opening that are not undone.
     bool Has_Unsaved_Edits() const;
 
+    // Escape and the close box: an untouched editor closes at once; with unsaved edits the user chooses
+    // to save (as OK, checks included), to drop them, or to go on editing. Cancel closes without asking.
+    void reject() override;
+
 protected:
     // delete_question_entry: "Are you sure to delete the Row number " of this editor.
     Table_Editor(Application_State& state, Message_Box& messages, const char* object_name, QSize size,

@@ -1,6 +1,7 @@
 #include "gui/topics/topic_template_editor.h"
 
 #include "core/shell/application_state.h"
+#include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -37,8 +39,8 @@ QTableWidgetItem* Legend_Item(const QString& text, bool editable) {
 
 } // namespace
 
-TFTopicTemplate::TFTopicTemplate(const Application_State& state, QWidget* parent)
-    : QDialog(parent, Fixed_Dialog_Flags), State_(state) {
+TFTopicTemplate::TFTopicTemplate(const Application_State& state, Message_Box& messages, QWidget* parent)
+    : QDialog(parent, Fixed_Dialog_Flags), State_(state), Messages_(messages) {
     setObjectName(QStringLiteral("TFTopicTemplate"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(635, 396);
@@ -83,7 +85,7 @@ TFTopicTemplate::TFTopicTemplate(const Application_State& state, QWidget* parent
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(this, &QDialog::finished, this, [this](int result) {
         // Taken out first: the handler may open the editor again.
         const std::function<void(const QString&)> on_ok = std::exchange(On_OK_, nullptr);
@@ -114,12 +116,23 @@ void TFTopicTemplate::Edit(const QString& text, bool topic_template,
     TopicTemplate = topic_template;
     RE_TopicTemplate->clear();
     RE_TopicTemplate->setPlainText(text);
+    Opened_Text_ = RE_TopicTemplate->document()->toRawText();
     On_OK_ = std::move(on_ok);
     FormShow();
     show();
     raise();
     activateWindow();
     RE_TopicTemplate->setFocus();
+}
+
+bool TFTopicTemplate::Has_Unsaved_Edits() const {
+    return RE_TopicTemplate->document()->toRawText() != Opened_Text_;
+}
+
+void TFTopicTemplate::reject() {
+    Close_Asking_To_Save(
+        Messages_, this, State_.Lang_Text, Has_Unsaved_Edits(), [this] { accept(); },
+        [this] { QDialog::reject(); });
 }
 
 void TFTopicTemplate::FormShow() {

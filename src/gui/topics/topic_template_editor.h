@@ -12,6 +12,7 @@ class QTableWidget;
 namespace quillan {
 
 struct Application_State;
+class Message_Box;
 
 // The template editor: one Template cell of the topic editor in a multi-line text box, over a legend of
 // the keywords the gateway replaces by live values. Created once at start-up; its captions come from
@@ -19,7 +20,7 @@ struct Application_State;
 class TFTopicTemplate final : public QDialog {
     Q_OBJECT
 public:
-    TFTopicTemplate(const Application_State& state, QWidget* parent = nullptr);
+    TFTopicTemplate(const Application_State& state, Message_Box& messages, QWidget* parent = nullptr);
 
     // Opens the editor on text. With topic_template set the cell is a Template cell: the captions say
     // so and the legend lists the keywords. OK hands the whole text, line breaks included, to on_ok;
@@ -30,10 +31,18 @@ public:
     void FormShow();
     void Laod_Keywords();
 
+    // Whether the text differs from the one the editor was opened on.
+    bool Has_Unsaved_Edits() const;
+    // Escape and the close box: with unsaved edits the user chooses to save (as OK), to drop them, or
+    // to go on editing. Cancel closes without asking.
+    void reject() override;
+
     bool TopicTemplate = false;
 
 private:
     const Application_State& State_;
+    Message_Box& Messages_;
+    QString Opened_Text_; // the text box's text right after the opening
     std::function<void(const QString&)> On_OK_;
 
     QLabel* L_SW_Code;

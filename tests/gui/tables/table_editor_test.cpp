@@ -236,5 +236,101 @@ TEST_F(Table_Editors, Undo_In_The_Topic_Editor_Shows_The_Page_And_Cell_It_Change
     EXPECT_FALSE(editor->Has_Unsaved_Edits());
 }
 
+// Escape and the close box ask before edits are lost; Cancel never asks.
+TEST_F(Table_Editors, Escape_With_Unsaved_Edits_Asks_To_Save_Discard_Or_Keep_Editing) {
+    const auto set = [](Table_Grid* grid, int column, const char* text) {
+        grid->model()->setData(grid->model()->index(0, column - 1), QString::fromUtf8(text));
+    };
+    const struct {
+        const char* Step_Button;
+        Table_Editor* Editor;
+        QString File;
+        const char* Typed;                         // into the first cell; alone it fails the checks of OK
+        const char16_t* Check_Error;               // what OK says of it
+        std::function<void(Table_Grid*)> Complete; // makes the first row pass
+        const char* Saved;                         // part of the file that the row makes
+    } cases[] = {
+        {"Btn_MQTT_Set_Topic", Windows.MQTT_Set_Topic, State.Project_Path + u"/MQTT_Set_Topic.xml"_qs, "boat",
+         u"Error row 1!! [MQTT Publish] Data Type must be selected",
+         [&](Table_Grid* grid) {
+             set(grid, 3, "1");
+             set(grid, 4, "Int");
+             set(grid, 5, "4");
+             set(grid, 6, "0");
+         },
+         "Topic=\"boat\""},
+        {"Btn_CAN_Rec_Frame", Windows.Receive_NMEA, State.Project_Path + u"/NMEA_Rec_Frames.xml"_qs, "5",
+         u"Error in row 1!! Source Address must be between 0 and 239",
+         [&](Table_Grid* grid) { set(grid, 2, "3"); }, "PGN=\"5\" SA=\"3\""},
+    };
+    const auto escape = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step_Button);
+        Messages.Boxes.clear();
+        const auto open = [&] {
+            Click(Button(c.Step_Button));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(c.Editor));
+            return c.Editor->Active_Grid();
+        };
+        const auto type = [&](Table_Grid* grid) {
+            grid->Set_Current_Cell({1, 1});
+            for (const char* key = c.Typed; *key != 0; ++key) {
+                QTest::keyClick(QApplication::focusWidget(), *key);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents(); // the cell editor stores its text on the next turn
+        };
+
+        // Untouched: Escape closes at once.
+        open();
+        escape();
+        EXPECT_FALSE(c.Editor->isVisible());
+        EXPECT_TRUE(Messages.Boxes.empty());
+
+        // Keep editing, then save: the checks of OK run and keep the window open.
+        Table_Grid* grid = open();
+        type(grid);
+        EXPECT_EQ(grid->Data().Cell(1, 1), QString::fromUtf8(c.Typed));
+        Messages.Save_Answers = {Save_Answer::Keep_Editing, Save_Answer::Save, Save_Answer::Discard};
+        escape();
+        EXPECT_TRUE(c.Editor->isVisible());
+        EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question),
+                  QStringList{u"The changes have not been saved. Save them before closing?"_qs});
+        EXPECT_EQ(Messages.Save_Buttons, (QStringList{u"Save"_qs, u"Discard"_qs, u"Keep Editing"_qs}));
+        EXPECT_EQ(grid->Data().Cell(1, 1), QString::fromUtf8(c.Typed)) << "the edit is still there";
+        escape();
+        EXPECT_TRUE(c.Editor->isVisible());
+        EXPECT_EQ(Messages.Errors(), QStringList{QString::fromUtf16(c.Check_Error)});
+        // Discard: closed, nothing written.
+        escape();
+        EXPECT_FALSE(c.Editor->isVisible());
+        EXPECT_FALSE(QFile::exists(c.File));
+
+        // An edit undone counts as none.
+        grid = open();
+        type(grid);
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        escape();
+        EXPECT_FALSE(c.Editor->isVisible());
+
+        // Cancel asks nothing.
+        grid = open();
+        type(grid);
+        Click_In(c.Editor, "Btn_Cancel");
+        EXPECT_FALSE(c.Editor->isVisible());
+
+        // The close box, answered with Save, saves as OK does.
+        grid = open();
+        type(grid);
+        c.Complete(grid);
+        Messages.Save_Answers = {Save_Answer::Save};
+        c.Editor->close();
+        EXPECT_FALSE(c.Editor->isVisible()) << Messages.Errors().join(u'\n').toStdString();
+        EXPECT_TRUE(Read_Test_File(c.File).contains(c.Saved)) << Read_Test_File(c.File).toStdString();
+        EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question).size(), 4);
+        EXPECT_TRUE(Messages.Save_Answers.empty());
+    }
+}
+
 } // namespace
 } // namespace quillan::test
