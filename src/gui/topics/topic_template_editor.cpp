@@ -29,6 +29,20 @@ constexpr Keyword Keywords[] = {
     {u"$DESC$", 1770},  // "Description for the NMEA 2000"
 };
 
+// The line break a text uses first: CR LF, LF or a lone CR; LF for a text of one line.
+QString Line_Break_Of(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            return QStringLiteral("\n");
+        }
+        if (text[i] == u'\r') {
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
+        }
+    }
+    return QStringLiteral("\n");
+}
+
 QTableWidgetItem* Legend_Item(const QString& text, bool editable) {
     auto* item = new QTableWidgetItem(text);
     if (!editable) {
@@ -90,7 +104,7 @@ TFTopicTemplate::TFTopicTemplate(const Application_State& state, Message_Box& me
         // Taken out first: the handler may open the editor again.
         const std::function<void(const QString&)> on_ok = std::exchange(On_OK_, nullptr);
         if (result == QDialog::Accepted && on_ok) {
-            on_ok(RE_TopicTemplate->toPlainText());
+            on_ok(Edited_Text());
         }
     });
     setTabOrder(RE_TopicTemplate, ASG_Keywords);
@@ -116,6 +130,7 @@ void TFTopicTemplate::Edit(const QString& text, bool topic_template,
     TopicTemplate = topic_template;
     RE_TopicTemplate->clear();
     RE_TopicTemplate->setPlainText(text);
+    Opened_ = text;
     Opened_Text_ = RE_TopicTemplate->document()->toRawText();
     On_OK_ = std::move(on_ok);
     FormShow();
@@ -127,6 +142,19 @@ void TFTopicTemplate::Edit(const QString& text, bool topic_template,
 
 bool TFTopicTemplate::Has_Unsaved_Edits() const {
     return RE_TopicTemplate->document()->toRawText() != Opened_Text_;
+}
+
+QString TFTopicTemplate::Edited_Text() const {
+    // The text box keeps each line as a block: its raw text separates them with paragraph separators
+    // (and line separators for Shift+Enter), and holds every other character as typed.
+    QString text = RE_TopicTemplate->document()->toRawText();
+    if (text == Opened_Text_) {
+        return Opened_;
+    }
+    const QString line_break = Line_Break_Of(Opened_);
+    text.replace(QChar::ParagraphSeparator, line_break);
+    text.replace(QChar::LineSeparator, line_break);
+    return text;
 }
 
 void TFTopicTemplate::reject() {

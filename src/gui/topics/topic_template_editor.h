@@ -33,6 +33,10 @@ public:
 
     // Whether the text differs from the one the editor was opened on.
     bool Has_Unsaved_Edits() const;
+    // The text OK hands back: the text opened on, byte for byte, when it was not changed; otherwise the
+    // text box's text with every line break written as the opened text writes its first one (CR LF, LF
+    // or CR), LF when it had none.
+    QString Edited_Text() const;
     // Escape and the close box: with unsaved edits the user chooses to save (as OK), to drop them, or
     // to go on editing. Cancel closes without asking.
     void reject() override;
@@ -42,6 +46,7 @@ public:
 private:
     const Application_State& State_;
     Message_Box& Messages_;
+    QString Opened_;      // the text the editor was opened on
     QString Opened_Text_; // the text box's text right after the opening
     std::function<void(const QString&)> On_OK_;
 

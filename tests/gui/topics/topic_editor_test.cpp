@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUndoStack>
 
 namespace quillan::test {
 namespace {
@@ -252,6 +253,57 @@ TEST_F(Topic_Editor, Double_Click_On_A_Template_Cell_Opens_The_Template_Editor) 
     EXPECT_TRUE(legend->item(0, 0)->text().isEmpty());
     Click_In(Template(), "Btn_Cancel");
     EXPECT_TRUE(Messages.Boxes.empty());
+}
+
+TEST_F(Topic_Editor, The_Template_Editor_Writes_Line_Breaks_As_The_Text_Has_Them) {
+    New_Project("Boat");
+    Click(Button("Btn_MQTT_Set_Topic"));
+    Table_Grid* grid = Editor()->Publish_Grid();
+    auto* text = Control<QPlainTextEdit>(Template(), "RE_TopicTemplate");
+    // Types at the end of the text: a new line, then "x".
+    const auto new_line = [text] {
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClick(text, Qt::Key_X);
+    };
+    const struct {
+        const char* Name;
+        QString Cell;
+        bool Type_A_Line;
+        QString Expected;
+    } cases[] = {
+        {"CR LF unchanged", u"{\r\n  \"v\": $VALUE$\r\n}\u00a0"_qs, false,
+         u"{\r\n  \"v\": $VALUE$\r\n}\u00a0"_qs},
+        {"LF unchanged", u"{\n  \"v\": $VALUE$\n}"_qs, false, u"{\n  \"v\": $VALUE$\n}"_qs},
+        {"lone CR unchanged", u"a\rb"_qs, false, u"a\rb"_qs},
+        {"new line in a CR LF text", u"a\r\nb"_qs, true, u"a\r\nb\r\nx"_qs},
+        {"new line in an LF text", u"a\nb"_qs, true, u"a\nb\nx"_qs},
+        {"new line in a text of one line", u"$VALUE$"_qs, true, u"$VALUE$\nx"_qs},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor()->Publish().Set_Cell(row, 9, c.Cell);
+        Editor()->Show_Form_Topic(grid, row, 9);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Template()));
+        if (c.Type_A_Line) {
+            new_line();
+        }
+        EXPECT_EQ(Template()->Has_Unsaved_Edits(), c.Type_A_Line);
+        Click_In(Template(), "Btn_OK");
+        EXPECT_EQ(Editor()->Publish().Cell(row, 9), c.Expected);
+        ++row;
+    }
+    EXPECT_EQ(Editor()->Undo_Stack()->count(), 3) << "an unchanged text is no edit";
+
+    // Escape asks before a typed line is lost; Discard leaves the cell as it was.
+    Editor()->Show_Form_Topic(grid, 1, 9);
+    new_line();
+    Messages.Save_Answers = {Save_Answer::Discard};
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(Template()->isVisible());
+    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question).size(), 1);
+    EXPECT_EQ(Editor()->Publish().Cell(1, 9), cases[0].Expected);
 }
 
 TEST_F(Topic_Editor, A_Template_Cell_Offers_VALUE_And_Keeps_Line_Breaks_Through_Its_Drop_Down) {
