@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(Rule_Editors, Steps_4_And_5_Open_Their_Editors_As_Designed) {
+TEST_F(Rule_Editors, Steps_4_And_5_Open_Modal_Grids_Of_62_Rules_With_Their_Columns) {
     New_Project("Boat");
     Click(Button("Btn_CAN_Rec_Frame"));
     ASSERT_TRUE(Receive()->isVisible());

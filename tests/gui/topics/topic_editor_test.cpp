@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(Topic_Editor, Step_3_Opens_The_Editor_As_Designed) {
+TEST_F(Topic_Editor, Step_3_Needs_A_Project_Shows_Two_Grids_Of_1024_Rows_And_OK_Writes_Empty_Sections) {
     Click(Button("Btn_MQTT_Set_Topic"));
     EXPECT_EQ(Messages.Errors(), QStringList{u"Error! Project not Valid"_qs});
     EXPECT_FALSE(Editor()->isVisible());
@@ -408,10 +408,10 @@ TEST_F(Topic_Editor, A_File_The_Editor_Cannot_Take_Is_Reported_And_The_Editor_St
         Write_Test_File(Topic_File(), c.Xml);
         Click(Button("Btn_MQTT_Set_Topic"));
         EXPECT_FALSE(Editor()->isVisible());
-        ASSERT_EQ(Messages.Errors().size(), 1);
-        EXPECT_TRUE(Messages.Errors()[0].contains(QDir::toNativeSeparators(Topic_File())));
-        EXPECT_TRUE(Messages.Errors()[0].contains(QStringView(c.Expected)))
-            << Messages.Errors()[0].toStdString();
+        EXPECT_EQ(Messages.Errors().size(), 1);
+        const QString error = Messages.Errors().value(0);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(Topic_File())));
+        EXPECT_TRUE(error.contains(QStringView(c.Expected))) << error.toStdString();
         EXPECT_EQ(Read_Test_File(Topic_File()), c.Xml);
     }
 
