@@ -9,6 +9,16 @@ namespace quillan {
 
 Grid_Model::Grid_Model(Grid_Data& data, QObject* parent) : QAbstractTableModel(parent), Data_(data) {}
 
+void Grid_Model::Show_Rows() {
+    if (Rows_Shown_ || Data_.Row_Count() <= 1) {
+        Rows_Shown_ = true;
+        return;
+    }
+    beginInsertRows({}, 0, Data_.Row_Count() - 2);
+    Rows_Shown_ = true;
+    endInsertRows();
+}
+
 void Grid_Model::Cells_Changed() {
     if (rowCount() > 0 && columnCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -30,6 +40,9 @@ void Grid_Model::Put_Rows(int first_row, const std::vector<QString>& texts) {
     for (int i = 0; i < rows * columns; ++i) {
         Data_.Set_Cell(first_row + i / columns, 1 + i % columns, texts[static_cast<std::size_t>(i)]);
     }
+    if (!Rows_Shown_) {
+        return;
+    }
     emit dataChanged(index(first_row - 1, 0), index(first_row + rows - 2, columns - 1));
 }
 
@@ -38,7 +51,7 @@ void Grid_Model::Show(Grid_Cell cell) {
 }
 
 int Grid_Model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Data_.Row_Count() - 1;
+    return parent.isValid() || !Rows_Shown_ ? 0 : Data_.Row_Count() - 1;
 }
 
 int Grid_Model::columnCount(const QModelIndex& parent) const {

@@ -20,6 +20,11 @@ public:
 
     Grid_Data& Data() const { return Data_; }
 
+    // The model shows no rows until this is called (the first opening of its window): a view over 1024
+    // rows costs time and memory at start-up that a window never opened should not.
+    void Show_Rows();
+    bool Rows_Shown() const { return Rows_Shown_; }
+
     // The data changed outside the model (a load, a row operation): every cell is shown again.
     void Cells_Changed();
     // Headers, hints or visibility changed.
@@ -46,6 +51,7 @@ signals:
 private:
     Grid_Data& Data_;
     QUndoStack* Undo_ = nullptr;
+    bool Rows_Shown_ = false;
 };
 
 } // namespace quillan

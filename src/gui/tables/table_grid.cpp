@@ -50,6 +50,19 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
     connect(columns, &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { Auto_Size_Column(0, section + 1); });
 
+    // The corner above the row numbers is the number column's header cell.
+    Corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (Corner_ != nullptr) {
+        Corner_->installEventFilter(this);
+    }
+    Columns_Changed();
+    columns->setStretchLastSection(true);
+}
+
+void Table_Grid::Ensure_Rows() {
+    if (Model_->Rows_Shown()) {
+        return;
+    }
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         switch (Data_.Column(column).Kind) {
         case Cell_Kind::Text:
@@ -67,25 +80,25 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
         }
     }
 
-    // The corner above the row numbers is the number column's header cell.
-    Corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-    if (Corner_ != nullptr) {
-        Corner_->installEventFilter(this);
-    }
-    Columns_Changed();
     // Each column starts at its width, or wider when its header needs it; the last column takes the room
     // that is left.
-    const QFontMetrics metrics(columns->font());
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, columns) + 2;
+    const QFontMetrics metrics(horizontalHeader()->font());
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         const Grid_Column& description = Data_.Column(column);
         setColumnWidth(column - 1,
                        std::max(description.Width, metrics.horizontalAdvance(description.Header) + margins));
     }
-    columns->setStretchLastSection(true);
+    Model_->Show_Rows();
+}
+
+void Table_Grid::showEvent(QShowEvent* event) {
+    Ensure_Rows();
+    QTableView::showEvent(event);
 }
 
 void Table_Grid::Cells_Changed() {
+    Ensure_Rows();
     Model_->Cells_Changed();
 }
 
@@ -110,7 +123,8 @@ void Table_Grid::Commit_Edit() {
     }
 }
 
-QModelIndex Table_Grid::Model_Index(Grid_Cell cell) const {
+QModelIndex Table_Grid::Model_Index(Grid_Cell cell) {
+    Ensure_Rows();
     if (!Data_.Is_Data_Cell(cell.Row, cell.Column)) {
         return {};
     }

@@ -27,6 +27,9 @@ public:
     Grid_Data& Data() const { return Data_; }
     Grid_Model* Model() const { return Model_; }
 
+    // Gives the grid its rows and cell editors, once: at the first opening of its window, or at the first
+    // call that needs them.
+    void Ensure_Rows();
     // Shows the data again after it changed outside the grid (a load, a row operation).
     void Cells_Changed();
     // Shows headers, hints and hidden columns again after they changed; the widths stay as the user left
@@ -54,12 +57,13 @@ public:
     void Set_Double_Click_Handler(std::function<bool(Grid_Cell)> handler);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QModelIndex Model_Index(Grid_Cell cell) const;
+    QModelIndex Model_Index(Grid_Cell cell);
 
     Grid_Data& Data_;
     const Application_State& State_;
