@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -52,10 +53,13 @@ private:
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
-    QSplitter* Splitter;
-    QPlainTextEdit* RE_TopicTemplate;
-    QLabel* L_Keywords;
-    QTableWidget* ASG_Keywords;
+    // The text box and the legend are built at the first opening.
+    void Ensure_Body();
+    QStringList Legend_Texts_; // the legend's label and headers, as the table held them at creation
+    QSplitter* Splitter = nullptr;
+    QPlainTextEdit* RE_TopicTemplate = nullptr;
+    QLabel* L_Keywords = nullptr;
+    QTableWidget* ASG_Keywords = nullptr;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

@@ -259,9 +259,9 @@ TEST_F(Topic_Editor, The_Template_Editor_Writes_Line_Breaks_As_The_Text_Has_Them
     New_Project("Boat");
     Click(Button("Btn_MQTT_Set_Topic"));
     Table_Grid* grid = Editor()->Publish_Grid();
-    auto* text = Control<QPlainTextEdit>(Template(), "RE_TopicTemplate");
     // Types at the end of the text: a new line, then "x".
-    const auto new_line = [text] {
+    const auto new_line = [this] {
+        auto* text = Control<QPlainTextEdit>(Template(), "RE_TopicTemplate");
         text->moveCursor(QTextCursor::End);
         QTest::keyClick(text, Qt::Key_Return);
         QTest::keyClick(text, Qt::Key_X);
@@ -300,7 +300,7 @@ TEST_F(Topic_Editor, The_Template_Editor_Writes_Line_Breaks_As_The_Text_Has_Them
     Editor()->Show_Form_Topic(grid, 1, 9);
     new_line();
     Messages.Save_Answers = {Save_Answer::Discard};
-    QTest::keyClick(text, Qt::Key_Escape);
+    QTest::keyClick(Control<QPlainTextEdit>(Template(), "RE_TopicTemplate"), Qt::Key_Escape);
     EXPECT_FALSE(Template()->isVisible());
     EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question).size(), 1);
     EXPECT_EQ(Editor()->Publish().Cell(1, 9), cases[0].Expected);
