@@ -6,6 +6,7 @@
 #include "core/tables/integer_text.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 
 #include <QEvent>
@@ -64,11 +65,11 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
     }
     // The status line follows the current row and the text typed into a PGN cell; the warnings follow
     // every stored edit. A cell editor is watched once it is shown (polished) in the grid.
-    connect(sga->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(sga, &Table_Grid::Current_Cell_Changed, this, [this] {
         Show_Pgn_Status(sga->Current_Row() >= 1 ? Data_.Cell(sga->Current_Row(), Kind_.Format.Key_Column)
                                                 : QString());
     });
-    connect(sga->model(), &QAbstractItemModel::dataChanged, this, [this] {
+    connect(sga->Model(), &QAbstractItemModel::dataChanged, this, [this] {
         Show_Lint_Warnings();
         if (sga->Current_Row() >= 1) {
             Show_Pgn_Status(Data_.Cell(sga->Current_Row(), Kind_.Format.Key_Column));

@@ -23,7 +23,7 @@ constexpr int Row_Height = 22;
 
 Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget* parent)
     : QTableView(parent), Data_(data), State_(state), Model_(new Grid_Model(data, this)) {
-    setModel(Model_);
+    // The view takes its model at the first opening (Ensure_Rows).
     // An undo or a redo brings the cell it changed into view.
     connect(Model_, &Grid_Model::Show_Cell, this, [this](int row, int column) {
         Set_Current_Cell({row, column});
@@ -60,9 +60,12 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
 }
 
 void Table_Grid::Ensure_Rows() {
-    if (Model_->Rows_Shown()) {
+    if (model() != nullptr) {
         return;
     }
+    Model_->Show_Rows();
+    setModel(Model_);
+    Columns_Changed();
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         switch (Data_.Column(column).Kind) {
         case Cell_Kind::Text:
@@ -89,7 +92,11 @@ void Table_Grid::Ensure_Rows() {
         setColumnWidth(column - 1,
                        std::max(description.Width, metrics.horizontalAdvance(description.Header) + margins));
     }
-    Model_->Show_Rows();
+}
+
+void Table_Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    emit Current_Cell_Changed();
 }
 
 void Table_Grid::showEvent(QShowEvent* event) {
@@ -104,6 +111,9 @@ void Table_Grid::Cells_Changed() {
 
 void Table_Grid::Columns_Changed() {
     Model_->Headers_Changed();
+    if (model() == nullptr) {
+        return; // the hidden columns are applied when the view takes its model
+    }
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         const Grid_Column& description = Data_.Column(column);
         setColumnHidden(column - 1, !description.Visible);
@@ -160,7 +170,7 @@ void Table_Grid::Jump_Next_Cell() {
 }
 
 void Table_Grid::Auto_Size_Column(int clicked_row, int clicked_column) {
-    if (State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
+    if (model() != nullptr && State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
         clicked_column < Data_.Column_Count()) {
         resizeColumnToContents(clicked_column - 1);
     }

@@ -27,8 +27,8 @@ public:
     Grid_Data& Data() const { return Data_; }
     Grid_Model* Model() const { return Model_; }
 
-    // Gives the grid its rows and cell editors, once: at the first opening of its window, or at the first
-    // call that needs them.
+    // Gives the view its model, rows, cell editors and column widths, once: at the first opening of its
+    // window, or at the first call that needs them. Before that the grid costs next to nothing.
     void Ensure_Rows();
     // Shows the data again after it changed outside the grid (a load, a row operation).
     void Cells_Changed();
@@ -56,7 +56,11 @@ public:
     // the double click was handled (for instance by opening a dialog) and no editor opens.
     void Set_Double_Click_Handler(std::function<bool(Grid_Cell)> handler);
 
+signals:
+    void Current_Cell_Changed();
+
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "core/projects/project_folders.h"
 #include "gui/nmea/receive_rule_editor.h"
 #include "gui/nmea/send_rule_editor.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 #include "support/gui_fixture.h"
 #include "support/project_fixture.h"
@@ -205,8 +206,8 @@ TEST_F(Rule_Editors, Change_Language_Retexts_Both_Editors) {
     State.Lang_Text.Set_Text(3625, QStringLiteral("Inserire la priorita"));
     Main()->Change_Language();
     EXPECT_EQ(Receive()->windowTitle(), u"Regole di ricezione");
-    EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), u"Priorita");
-    EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(Transmit()->Grid()->Model()->headerData(0, Qt::Horizontal).toString(), u"Priorita");
+    EXPECT_EQ(Transmit()->Grid()->Model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Inserire la priorita");
 }
 

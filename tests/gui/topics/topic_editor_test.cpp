@@ -463,8 +463,8 @@ TEST_F(Topic_Editor, Change_Language_Retexts_The_Topic_Editor) {
     Main()->Change_Language();
     EXPECT_EQ(Editor()->windowTitle(), u"Argomenti MQTT");
     EXPECT_EQ(Control<QTabWidget>(Editor(), "PC_MQTT")->tabText(0), u"Pubblica");
-    EXPECT_EQ(Editor()->Subscribe_Grid()->model()->headerData(10, Qt::Horizontal).toString(), u"Modello");
-    EXPECT_EQ(Editor()->Subscribe_Grid()->model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(Editor()->Subscribe_Grid()->Model()->headerData(10, Qt::Horizontal).toString(), u"Modello");
+    EXPECT_EQ(Editor()->Subscribe_Grid()->Model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Inserire il modello");
 }
 
