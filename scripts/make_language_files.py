@@ -651,6 +651,15 @@ T = {
                                            "!! Anzahl Bytes außerhalb des Bereichs 0 bis ",
                                            "!! Le nombre d'octets doit être compris entre 0 et ",
                                            "!! El número de bytes debe estar entre 0 y "),
+    # Closing an editor with unsaved edits
+    "The changes have not been saved. Save them before closing?": (
+        "Le modifiche non sono state salvate. Salvarle prima di chiudere?",
+        "Die Änderungen wurden nicht gespeichert. Vor dem Schließen speichern?",
+        "Les modifications n'ont pas été enregistrées. Les enregistrer avant de fermer ?",
+        "Los cambios no se han guardado. ¿Guardarlos antes de cerrar?"),
+    "Save": ("Salva", "Speichern", "Enregistrer", "Guardar"),
+    "Discard": ("Non salvare", "Verwerfen", "Ne pas enregistrer", "Descartar"),
+    "Keep Editing": ("Continua a modificare", "Weiter bearbeiten", "Continuer la saisie", "Seguir editando"),
     "!! Send Timer must be between 1 and 65535 ms": ("!! Il tempo di invio deve essere tra 1 e 65535 ms",
                                                      "!! Der Sendetakt muss zwischen 1 und 65535 ms liegen",
                                                      "!! La période d'envoi doit être comprise entre 1 et 65535 ms",

@@ -31,6 +31,10 @@ public:
         Shown = text;
         return false;
     }
+    Save_Answer Ask_Save(QWidget*, const Save_Question& question) override {
+        Shown = question.Text;
+        return Save_Answer::Keep_Editing;
+    }
     QString Shown;
 };
 

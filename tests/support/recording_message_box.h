@@ -13,7 +13,7 @@ namespace quillan::test {
 // so that no test waits on a modal box.
 class Recording_Message_Box final : public Message_Box {
 public:
-    enum class Kind { Error, Warning, Question };
+    enum class Kind { Error, Warning, Question, Save_Question };
     struct Shown {
         Kind Box;
         QString Text;
@@ -37,6 +37,18 @@ public:
         return answer;
     }
 
+    Save_Answer Ask_Save(QWidget* parent, const Save_Question& question) override {
+        Boxes.push_back({Kind::Save_Question, question.Text, parent});
+        Save_Buttons = {question.Save, question.Discard, question.Keep_Editing};
+        if (Save_Answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << question.Text.toStdString();
+            return Save_Answer::Keep_Editing;
+        }
+        const Save_Answer answer = Save_Answers.front();
+        Save_Answers.pop_front();
+        return answer;
+    }
+
     // Texts of the boxes of one kind, in the order shown.
     QStringList Texts(Kind kind) const {
         QStringList texts;
@@ -51,6 +63,8 @@ public:
 
     std::vector<Shown> Boxes;
     std::deque<bool> Answers;
+    std::deque<Save_Answer> Save_Answers;
+    QStringList Save_Buttons; // the captions of the last three-answer question
 };
 
 } // namespace quillan::test

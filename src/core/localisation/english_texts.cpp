@@ -437,6 +437,11 @@ constexpr std::array Texts = std::to_array<English_Text>({
     {2312, u"bytes"},
     {2313, u"Topic warnings: "},
     {2314, u"row"},
+    // Closing an editor with unsaved edits
+    {2200, u"The changes have not been saved. Save them before closing?"},
+    {2201, u"Save"},
+    {2202, u"Discard"},
+    {2203, u"Keep Editing"},
     // NMEA 2000 receive editor and its messages
     {3500, u"Receive NMEA 2000 Frames"},
     {3501, u"Receive NMEA 2000 Frames"},

@@ -3,8 +3,7 @@
 namespace quillan {
 
 Grid_Data::Grid_Data(int row_count, std::vector<Grid_Column> data_columns)
-    : Row_Count_(row_count < 1 ? 1 : row_count), Columns_(std::move(data_columns)),
-      Cells_(static_cast<std::size_t>(Row_Count_ - 1) * Columns_.size()) {}
+    : Row_Count_(row_count < 1 ? 1 : row_count), Columns_(std::move(data_columns)) {}
 
 qsizetype Grid_Data::Index(int row, int column) const {
     Q_ASSERT(Is_Data_Cell(row, column));
@@ -22,11 +21,20 @@ Grid_Column& Grid_Data::Column(int column) {
 }
 
 const QString& Grid_Data::Cell(int row, int column) const {
-    return Cells_[static_cast<std::size_t>(Index(row, column))];
+    static const QString empty;
+    const auto index = static_cast<std::size_t>(Index(row, column));
+    return Cells_.empty() ? empty : Cells_[index];
 }
 
 void Grid_Data::Set_Cell(int row, int column, const QString& text) {
-    Cells_[static_cast<std::size_t>(Index(row, column))] = text;
+    const auto index = static_cast<std::size_t>(Index(row, column));
+    if (Cells_.empty()) {
+        if (text.isEmpty()) {
+            return;
+        }
+        Cells_.resize(static_cast<std::size_t>(Row_Count_ - 1) * Columns_.size());
+    }
+    Cells_[index] = text;
 }
 
 void Grid_Data::Clear() {

@@ -81,7 +81,9 @@ private:
 
     int Row_Count_;
     std::vector<Grid_Column> Columns_;
-    std::vector<QString> Cells_; // data rows one after the other, columns 1 to C - 1 of each
+    // Data rows one after the other, columns 1 to C - 1 of each; empty while every cell is (a grid that
+    // was never filled costs no memory).
+    std::vector<QString> Cells_;
 };
 
 } // namespace quillan

@@ -4,11 +4,10 @@
 #include "core/nmea/pgn_catalogue.h"
 #include "core/shell/application_state.h"
 #include "core/tables/integer_text.h"
-#include "core/tables/row_operations.h"
 #include "gui/review/data_map_opener.h"
 #include "gui/shell/message_box.h"
-#include "gui/shell/quillan_application.h"
 #include "gui/shell/window_parts.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 
 #include <QEvent>
@@ -16,7 +15,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolTip>
 
 namespace quillan {
@@ -51,40 +49,13 @@ QString Pgn_Status_Text(const QString& pgn_text, const Text_Table& texts) {
 
 Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state, Message_Box& messages,
                          QWidget* parent)
-    : QDialog(parent, Fixed_Dialog_Flags), Kind_(kind), State_(state), Messages_(messages),
-      Data_(Make_Rule_Grid(kind.Format, state.Lang_Text)) {
-    setObjectName(QString::fromLatin1(kind.Object_Name));
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(810, 337);
-
-    L_SW_Code = Make_Label(this, u"L_SW_Code", {8, 6}, Title_Font_Pixels);
-    L_SW_Desc = Make_Label(this, u"L_SW_Desc", {8, 38}, Subtitle_Font_Pixels);
+    : Table_Editor(state, messages, kind.Object_Name, {810, 337}, 295, kind.Delete_Question_Entry, parent),
+      Kind_(kind), Data_(Make_Rule_Grid(kind.Format, state.Lang_Text)) {
     sga = new Table_Grid(Data_, State_, this);
     sga->setObjectName(QStringLiteral("sga"));
     sga->setGeometry(8, 62, 794, 222);
-
-    Btn_DelRow = Make_Button(this, u"Btn_DelRow", {8, 295, 96, 32});
-    Btn_InsRow = Make_Button(this, u"Btn_InsRow", {110, 295, 96, 32});
-    Btn_CopyRow = Make_Button(this, u"Btn_CopyRow", {212, 295, 96, 32});
-    Btn_PasteRow = Make_Button(this, u"Btn_PasteRow", {314, 295, 96, 32});
-    Btn_OK = Make_Button(this, u"Btn_OK", {614, 295, 90, 32});
-    Btn_Cancel = Make_Button(this, u"Btn_Cancel", {712, 295, 90, 32});
-    // Enter belongs to the grid: no button of this window is the default one.
-    for (QPushButton* button : {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_OK, Btn_Cancel}) {
-        button->setAutoDefault(false);
-    }
-    connect(Btn_OK, &QPushButton::clicked, this, &Rule_Editor::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_DelRow, &QPushButton::clicked, this, &Rule_Editor::Btn_DelRowClick);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &Rule_Editor::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &Rule_Editor::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &Rule_Editor::Btn_PasteRowClick);
-    setTabOrder(sga, Btn_OK);
-    setTabOrder(Btn_OK, Btn_Cancel);
-    setTabOrder(Btn_Cancel, Btn_DelRow);
-    setTabOrder(Btn_DelRow, Btn_InsRow);
-    setTabOrder(Btn_InsRow, Btn_CopyRow);
-    setTabOrder(Btn_CopyRow, Btn_PasteRow);
+    Add_Grid(sga);
+    Set_Button_Tab_Order(sga);
 
     L_Pgn_Status = Make_Label(this, u"L_Pgn_Status", {Status_Left, 293});
     L_Lint = Make_Label(this, u"L_Lint", {Status_Left, 311});
@@ -95,11 +66,11 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
     }
     // The status line follows the current row and the text typed into a PGN cell; the warnings follow
     // every stored edit. A cell editor is watched once it is shown (polished) in the grid.
-    connect(sga->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(sga, &Table_Grid::Current_Cell_Changed, this, [this] {
         Show_Pgn_Status(sga->Current_Row() >= 1 ? Data_.Cell(sga->Current_Row(), Kind_.Format.Key_Column)
                                                 : QString());
     });
-    connect(sga->model(), &QAbstractItemModel::dataChanged, this, [this] {
+    connect(sga->Model(), &QAbstractItemModel::dataChanged, this, [this] {
         Show_Lint_Warnings();
         if (sga->Current_Row() >= 1) {
             Show_Pgn_Status(Data_.Cell(sga->Current_Row(), Kind_.Format.Key_Column));
@@ -107,7 +78,6 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
     });
     sga->viewport()->installEventFilter(this);
 
-    Set_Label_Text(L_SW_Code, State_.SW_Code);
     Set_Lang();
     Install_Data_Map(this, State_,
                      {{&kind.Format == &Receive_Rule_Format() ? Map_Table::Receive : Map_Table::Send, sga}});
@@ -170,18 +140,13 @@ void Rule_Editor::Set_Lang() {
     const int first = Kind_.First_Entry;
     setWindowTitle(text[first]);
     Set_Label_Text(L_SW_Desc, text[first + 1]);
-    QPushButton* const buttons[] = {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
-    for (int i = 0; i < 6; ++i) {
-        buttons[i]->setText(text[first + 2 + i]);
-        buttons[i]->setToolTip(text[first + 8 + i]);
-    }
+    Set_Button_Texts(first + 2);
     Set_Rule_Grid_Texts(Data_, Kind_.Format, text);
     sga->Columns_Changed();
 }
 
 void Rule_Editor::FormShow() {
     Path_ = State_.*Kind_.File;
-    Do_Copy_ = false;
     try {
         Load_Rule_File(Data_, Kind_.Format, Path_);
     } catch (...) {
@@ -201,16 +166,6 @@ void Rule_Editor::FormShow() {
     Show_Lint_Warnings();
 }
 
-void Rule_Editor::Show_Editor() {
-    Run_Reporting_Failures(&Messages_, [this] {
-        FormShow();
-        show();
-        raise();
-        activateWindow();
-        sga->setFocus();
-    });
-}
-
 bool Rule_Editor::Controllo_Dati() {
     if (const std::optional<QString> message = Kind_.Controllo_Dati(Data_, State_.Lang_Text)) {
         Messages_.Error(this, *message);
@@ -219,46 +174,8 @@ bool Rule_Editor::Controllo_Dati() {
     return true;
 }
 
-void Rule_Editor::Btn_OKClick() {
-    sga->Commit_Edit(); // the text of a cell still being edited counts
-    if (!Controllo_Dati()) {
-        return;
-    }
-    const bool saved =
-        Run_Reporting_Failures(&Messages_, [this] { Save_Rule_File(Data_, Kind_.Format, Path_); });
-    if (saved) {
-        accept();
-    }
-}
-
-void Rule_Editor::Btn_DelRowClick() {
-    const int row = sga->Current_Row();
-    if (row < 1) {
-        return;
-    }
-    if (Messages_.Question(this, State_.Lang_Text[Kind_.Delete_Question_Entry] + QString::number(row))) {
-        Delete_Row(row, Data_);
-        sga->Cells_Changed();
-    }
-}
-
-void Rule_Editor::Btn_InsRowClick() {
-    Insert_Row(sga->Current_Row(), Data_);
-    sga->Cells_Changed();
-}
-
-void Rule_Editor::Btn_CopyRowClick() {
-    Copy_Row(Data_, sga->Current_Row(), State_.Row_Clipboard);
-    Do_Copy_ = true;
-}
-
-void Rule_Editor::Btn_PasteRowClick() {
-    const Paste_Row_Dialog dialog{
-        [this](int entry) { Messages_.Error(this, State_.Lang_Text[entry]); },
-        [this](int entry) { return Messages_.Question(this, State_.Lang_Text[entry]); }};
-    if (Paste_Row(Data_, sga->Current_Row(), Do_Copy_, State_.Row_Clipboard, dialog)) {
-        sga->Cells_Changed();
-    }
+void Rule_Editor::Save_File() {
+    Save_Rule_File(Data_, Kind_.Format, Path_);
 }
 
 } // namespace quillan

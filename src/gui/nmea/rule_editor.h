@@ -2,18 +2,13 @@
 
 #include "core/nmea/frame_rules.h"
 #include "core/nmea/project_lint.h"
+#include "gui/tables/table_editor.h"
 
-#include <QDialog>
 #include <optional>
 
 class QLabel;
-class QPushButton;
 
 namespace quillan {
-
-struct Application_State;
-class Message_Box;
-class Table_Grid;
 
 // What tells the receive-rule editor and the send-rule editor apart.
 struct Rule_Editor_Kind {
@@ -28,26 +23,19 @@ struct Rule_Editor_Kind {
 // A frame-rule editor: a 62-row grid of rules over the project's rule file, with the four row buttons,
 // OK (check, then rewrite the file) and Cancel (store nothing). Created once at start-up; every opening
 // reloads the file.
-class Rule_Editor : public QDialog {
+class Rule_Editor : public Table_Editor {
     Q_OBJECT
 public:
     Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state, Message_Box& messages,
                 QWidget* parent);
 
-    // Opens the editor on the active project's file. A file the editor cannot take (not well-formed, more
-    // rules than rows) is reported and the editor stays closed, so the file is never overwritten.
-    void Show_Editor();
-
     void Set_Lang();
-    // Empties the grid and loads the file; raises Project_Error for a file it cannot take.
-    void FormShow();
+    // Empties the grid and loads the file; raises Project_Error for a file it cannot take (not
+    // well-formed, more rules than rows).
+    void FormShow() override;
     // The checks of OK: true when every rule passes, otherwise the first message is shown.
     bool Controllo_Dati();
-    void Btn_OKClick();
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
-    void Btn_CopyRowClick();
-    void Btn_PasteRowClick();
+    Table_Grid* Active_Grid() const override { return sga; }
 
     // The status line under the grid: the current row's PGN, its catalogue name and frame type, taken
     // from pgn_text (the PGN cell, or the text being typed into it).
@@ -58,31 +46,21 @@ public:
 
     Grid_Data& Rules() { return Data_; }
     Table_Grid* Grid() const { return sga; }
-    bool Do_Copy() const { return Do_Copy_; }
+
+protected:
+    bool Check_Tables() override { return Controllo_Dati(); }
+    void Save_File() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const Rule_Editor_Kind& Kind_;
-    Application_State& State_;
-    Message_Box& Messages_;
     Grid_Data Data_;
     QString Path_;
-    bool Do_Copy_ = false;
     std::optional<Lint_Tables> Project_Tables_; // the project's files as loaded at the opening
 
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     Table_Grid* sga;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
     QLabel* L_Pgn_Status;
     QLabel* L_Lint;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace quillan

@@ -78,7 +78,7 @@ TFParGen::TFParGen(Application_State& state, Message_Box& messages, QWidget* par
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,7 +140,14 @@ void TFParGen::FormShow() {
         parameters = Parameter_Set();
     }
     Show_Parameters(parameters);
+    Loaded_ = Shown_Parameters();
     Move_GroupBoxs();
+}
+
+void TFParGen::reject() {
+    Close_Asking_To_Save(
+        Messages_, this, State_.Lang_Text, isVisible() && Shown_Parameters() != Loaded_,
+        [this] { Btn_OKClick(); }, [this] { QDialog::reject(); });
 }
 
 void TFParGen::Btn_OKClick() {

@@ -54,6 +54,10 @@ public:
     // program starts: the window exists from start-up, its many inputs cost nothing until then.
     void Ensure_Rows();
 
+    // Escape and the close box: when the inputs differ from the values loaded at the opening, the user
+    // chooses to save (as OK), to drop the edits, or to go on editing. Cancel closes without asking.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +136,7 @@ private:
     Section NTP_Rows;
 
     bool Rows_Built_ = false;
+    Parameter_Set Loaded_; // the inputs as the opening showed them
     std::vector<Text_Binding> Texts_;
     // The input of each parameter, in file order.
     std::array<QWidget*, Parameter_Count> Inputs_{};

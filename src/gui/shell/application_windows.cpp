@@ -29,7 +29,7 @@ Application_Windows Create_Application_Windows(Application_State& state, Message
         state, messages, [main] { main->Change_Language(); }, main);
     windows.MQTT_Set_Topic = new TFMQTT_Set_Topic(state, messages, main);
     windows.Boot = new TFBoot(state, messages, main);
-    windows.Topic_Template = new TFTopicTemplate(state, main);
+    windows.Topic_Template = new TFTopicTemplate(state, messages, main);
     windows.Receive_NMEA = new TFReceiveNMEA(state, messages, main);
     windows.Transmit_NMEA = new TFTransmitNMEA(state, messages, main);
 

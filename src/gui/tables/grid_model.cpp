@@ -1,10 +1,23 @@
 #include "gui/tables/grid_model.h"
 
 #include "core/tables/grid_data.h"
+#include "gui/tables/grid_edit_command.h"
+
+#include <QUndoStack>
 
 namespace quillan {
 
 Grid_Model::Grid_Model(Grid_Data& data, QObject* parent) : QAbstractTableModel(parent), Data_(data) {}
+
+void Grid_Model::Show_Rows() {
+    if (Rows_Shown_ || Data_.Row_Count() <= 1) {
+        Rows_Shown_ = true;
+        return;
+    }
+    beginInsertRows({}, 0, Data_.Row_Count() - 2);
+    Rows_Shown_ = true;
+    endInsertRows();
+}
 
 void Grid_Model::Cells_Changed() {
     if (rowCount() > 0 && columnCount() > 0) {
@@ -18,8 +31,27 @@ void Grid_Model::Headers_Changed() {
     }
 }
 
+void Grid_Model::Put_Rows(int first_row, const std::vector<QString>& texts) {
+    const int columns = Data_.Column_Count() - 1;
+    if (columns <= 0 || texts.empty()) {
+        return;
+    }
+    const int rows = static_cast<int>(texts.size()) / columns;
+    for (int i = 0; i < rows * columns; ++i) {
+        Data_.Set_Cell(first_row + i / columns, 1 + i % columns, texts[static_cast<std::size_t>(i)]);
+    }
+    if (!Rows_Shown_) {
+        return;
+    }
+    emit dataChanged(index(first_row - 1, 0), index(first_row + rows - 2, columns - 1));
+}
+
+void Grid_Model::Show(Grid_Cell cell) {
+    emit Show_Cell(cell.Row, cell.Column);
+}
+
 int Grid_Model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Data_.Row_Count() - 1;
+    return parent.isValid() || !Rows_Shown_ ? 0 : Data_.Row_Count() - 1;
 }
 
 int Grid_Model::columnCount(const QModelIndex& parent) const {
@@ -54,17 +86,30 @@ bool Grid_Model::setData(const QModelIndex& index, const QVariant& value, int ro
     }
     const int row = index.row() + 1;
     const int column = index.column() + 1;
+    QString text;
     if (role == Qt::CheckStateRole) {
         if (Data_.Column(column).Kind != Cell_Kind::Check_Box) {
             return false;
         }
         const bool set = value.value<Qt::CheckState>() == Qt::Checked;
-        Data_.Set_Cell(row, column, (set ? Check_Box_Set : Check_Box_Clear).toString());
+        text = (set ? Check_Box_Set : Check_Box_Clear).toString();
     } else if (role == Qt::EditRole) {
-        Data_.Set_Cell(row, column, value.toString());
+        text = value.toString();
     } else {
         return false;
     }
+    if (text == Data_.Cell(row, column)) {
+        return true;
+    }
+    if (Undo_ != nullptr) {
+        std::vector<QString> before = Row_Texts(Data_, row, row);
+        std::vector<QString> after = before;
+        after[static_cast<std::size_t>(column - 1)] = text;
+        Undo_->push(
+            new Grid_Edit_Command(this, {row, column}, row, std::move(before), std::move(after), false));
+        return true;
+    }
+    Data_.Set_Cell(row, column, text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
     return true;
 }

@@ -24,7 +24,11 @@ constexpr int Row_Height = 22;
 
 Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget* parent)
     : QTableView(parent), Data_(data), State_(state), Model_(new Grid_Model(data, this)) {
-    setModel(Model_);
+    // The view takes its model at the first opening (Ensure_Rows).
+    // An undo or a redo brings the cell it changed into view.
+    connect(Model_, &Grid_Model::Show_Cell, this, [this](int row, int column) {
+        Set_Current_Cell({row, column});
+    });
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -47,6 +51,22 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
     connect(columns, &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { Auto_Size_Column(0, section + 1); });
 
+    // The corner above the row numbers is the number column's header cell.
+    Corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (Corner_ != nullptr) {
+        Corner_->installEventFilter(this);
+    }
+    Columns_Changed();
+    columns->setStretchLastSection(true);
+}
+
+void Table_Grid::Ensure_Rows() {
+    if (model() != nullptr) {
+        return;
+    }
+    Model_->Show_Rows();
+    setModel(Model_);
+    Columns_Changed();
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         switch (Data_.Column(column).Kind) {
         case Cell_Kind::Text:
@@ -64,16 +84,10 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
         }
     }
 
-    // The corner above the row numbers is the number column's header cell.
-    Corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-    if (Corner_ != nullptr) {
-        Corner_->installEventFilter(this);
-    }
-    Columns_Changed();
     // Each column starts at its width, or wider when its header needs it; the last column takes the room
     // that is left.
-    const QFontMetrics metrics(columns->font());
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, columns) + 2;
+    const QFontMetrics metrics(horizontalHeader()->font());
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         const Grid_Column& description = Data_.Column(column);
         setColumnWidth(column - 1,
@@ -82,12 +96,26 @@ Table_Grid::Table_Grid(Grid_Data& data, const Application_State& state, QWidget*
     Keep_Last_Column_Filling(*this);
 }
 
+void Table_Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    emit Current_Cell_Changed();
+}
+
+void Table_Grid::showEvent(QShowEvent* event) {
+    Ensure_Rows();
+    QTableView::showEvent(event);
+}
+
 void Table_Grid::Cells_Changed() {
+    Ensure_Rows();
     Model_->Cells_Changed();
 }
 
 void Table_Grid::Columns_Changed() {
     Model_->Headers_Changed();
+    if (model() == nullptr) {
+        return; // the hidden columns are applied when the view takes its model
+    }
     for (int column = 1; column < Data_.Column_Count(); ++column) {
         const Grid_Column& description = Data_.Column(column);
         setColumnHidden(column - 1, !description.Visible);
@@ -108,7 +136,8 @@ void Table_Grid::Commit_Edit() {
     }
 }
 
-QModelIndex Table_Grid::Model_Index(Grid_Cell cell) const {
+QModelIndex Table_Grid::Model_Index(Grid_Cell cell) {
+    Ensure_Rows();
     if (!Data_.Is_Data_Cell(cell.Row, cell.Column)) {
         return {};
     }
@@ -131,12 +160,6 @@ void Table_Grid::Set_Current_Cell(Grid_Cell cell) {
     }
 }
 
-void Table_Grid::Select_Row(int row) {
-    if (row >= 1 && row <= Data_.Last_Row()) {
-        selectRow(row - 1);
-    }
-}
-
 bool Table_Grid::Enter_Jumps() const {
     return State_.Enable_Jump_Field_Tables;
 }
@@ -150,7 +173,7 @@ void Table_Grid::Jump_Next_Cell() {
 }
 
 void Table_Grid::Auto_Size_Column(int clicked_row, int clicked_column) {
-    if (State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
+    if (model() != nullptr && State_.Double_Click_Auto_Size && clicked_row == 0 && clicked_column >= 1 &&
         clicked_column < Data_.Column_Count()) {
         Fit_Column_To_Texts(*this, clicked_column - 1);
     }
@@ -181,7 +204,6 @@ void Table_Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && event->button() == Qt::LeftButton) {
         const Grid_Cell cell{index.row() + 1, index.column() + 1};
-        emit Cell_Double_Clicked(cell.Row, cell.Column);
         if (Double_Click_Handler_ && Double_Click_Handler_(cell)) {
             event->accept();
             return;

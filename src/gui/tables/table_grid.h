@@ -27,6 +27,9 @@ public:
     Grid_Data& Data() const { return Data_; }
     Grid_Model* Model() const { return Model_; }
 
+    // Gives the view its model, rows, cell editors and column widths, once: at the first opening of its
+    // window, or at the first call that needs them. Before that the grid costs next to nothing.
+    void Ensure_Rows();
     // Shows the data again after it changed outside the grid (a load, a row operation).
     void Cells_Changed();
     // Shows headers, hints and hidden columns again after they changed; the widths stay as the user left
@@ -42,8 +45,6 @@ public:
     Grid_Cell Current_Cell() const;
     int Current_Row() const { return Current_Cell().Row; }
     void Set_Current_Cell(Grid_Cell cell);
-    // Selects a whole data row and makes it current.
-    void Select_Row(int row);
 
     // With the Enter-key option on, moves the current cell on (Grid_Data::Next_Cell).
     bool Enter_Jumps() const;
@@ -56,15 +57,17 @@ public:
     void Set_Double_Click_Handler(std::function<bool(Grid_Cell)> handler);
 
 signals:
-    void Cell_Double_Clicked(int row, int column);
+    void Current_Cell_Changed();
 
 protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QModelIndex Model_Index(Grid_Cell cell) const;
+    QModelIndex Model_Index(Grid_Cell cell);
 
     Grid_Data& Data_;
     const Application_State& State_;

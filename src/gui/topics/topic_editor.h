@@ -1,26 +1,21 @@
 #pragma once
 
 #include "core/tables/grid_data.h"
+#include "gui/tables/table_editor.h"
 
-#include <QDialog>
 #include <QPointer>
 
-class QLabel;
-class QPushButton;
 class QTabWidget;
 
 namespace quillan {
 
-struct Application_State;
-class Message_Box;
-class Table_Grid;
 class TFTopicTemplate;
 
 // Step 3: the MQTT topics the gateway publishes and subscribes to, two 1024-row grids on two tab pages
 // over the project's MQTT_Set_Topic.xml, with the four row buttons acting on the active page, OK (check,
 // then rewrite the file) and Cancel (store nothing). A double click on a Template cell opens the
 // template editor. Created once at start-up; every opening reloads the file.
-class TFMQTT_Set_Topic final : public QDialog {
+class TFMQTT_Set_Topic final : public Table_Editor {
     Q_OBJECT
 public:
     TFMQTT_Set_Topic(Application_State& state, Message_Box& messages, QWidget* parent = nullptr);
@@ -28,21 +23,12 @@ public:
     // The template editor that a double click on a Template cell opens; stays owned by the caller.
     void Set_Template_Editor(TFTopicTemplate* editor);
 
-    // Opens the editor on the active project's file. A file the editor cannot take (not well-formed, a
-    // section missing or over 1024 rows, a row without a required attribute) is reported and the editor
-    // stays closed, so the file is never overwritten.
-    void Show_Editor();
-
     void Set_Lang();
-    // Resets both grids and loads the file; raises Project_Error for a file it cannot take.
-    void FormShow();
+    // Resets both grids and loads the file; raises Project_Error for a file it cannot take (not
+    // well-formed, a section missing or over 1024 rows, a row without a required attribute).
+    void FormShow() override;
     // The checks of OK: true when both tables pass, otherwise the first message is shown.
     bool Controllo_dati();
-    void Btn_OKClick();
-    void Btn_DelRowClick();
-    void Btn_InsRowClick();
-    void Btn_CopyRowClick();
-    void Btn_PasteRowClick();
     // Opens the template editor on one cell; its OK puts the text back into the cell.
     void Show_Form_Topic(Table_Grid* grid, int row, int column);
 
@@ -51,41 +37,35 @@ public:
     Table_Grid* Publish_Grid() const { return ACG_Pub; }
     Table_Grid* Subscribe_Grid() const { return ACG_Sub; }
     // The grid of the active tab page.
-    Table_Grid* Active_Grid() const;
+    Table_Grid* Active_Grid() const override;
+    // Whether a publish (a subscribe) row was copied since the editor was last shown.
+    bool Do_Copy_Pub() const { return Row_Copied(ACG_Pub); }
+    bool Do_Copy_Sub() const { return Row_Copied(ACG_Sub); }
 
     int Working_Mode = 1;
     int Byte_IN = 0;
     int Byte_OUT = 0;
-    bool Do_Copy_Pub = false;
-    bool Do_Copy_Sub = false;
 
 protected:
+    bool Check_Tables() override { return Controllo_dati(); }
+    void Save_File() override;
+    void Show_Grid(Table_Grid* grid) override;
     // Ctrl+Enter on a Template cell opens the template editor, as a double click does.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool ACG_MQTT_DblClickCell(Table_Grid* grid, Grid_Cell cell);
 
-    Application_State& State_;
-    Message_Box& Messages_;
     Grid_Data Pub_Data_;
     Grid_Data Sub_Data_;
     QString Path_;
     QPointer<TFTopicTemplate> Template_Editor_;
 
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QTabWidget* PC_MQTT;
     QWidget* TS_MQTT_Publish;
     QWidget* TS_MQTT_Subscribe;
     Table_Grid* ACG_Pub;
     Table_Grid* ACG_Sub;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
 };
 
 } // namespace quillan

@@ -1,6 +1,7 @@
 #include "gui/topics/topic_template_editor.h"
 
 #include "core/shell/application_state.h"
+#include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
 
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -27,6 +29,20 @@ constexpr Keyword Keywords[] = {
     {u"$DESC$", 1770},  // "Description for the NMEA 2000"
 };
 
+// The line break a text uses first: CR LF, LF or a lone CR; LF for a text of one line.
+QString Line_Break_Of(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            return QStringLiteral("\n");
+        }
+        if (text[i] == u'\r') {
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
+        }
+    }
+    return QStringLiteral("\n");
+}
+
 QTableWidgetItem* Legend_Item(const QString& text, bool editable) {
     auto* item = new QTableWidgetItem(text);
     if (!editable) {
@@ -37,8 +53,8 @@ QTableWidgetItem* Legend_Item(const QString& text, bool editable) {
 
 } // namespace
 
-TFTopicTemplate::TFTopicTemplate(const Application_State& state, QWidget* parent)
-    : QDialog(parent, Fixed_Dialog_Flags), State_(state) {
+TFTopicTemplate::TFTopicTemplate(const Application_State& state, Message_Box& messages, QWidget* parent)
+    : QDialog(parent, Fixed_Dialog_Flags), State_(state), Messages_(messages) {
     setObjectName(QStringLiteral("TFTopicTemplate"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(635, 396);
@@ -46,6 +62,30 @@ TFTopicTemplate::TFTopicTemplate(const Application_State& state, QWidget* parent
     L_SW_Code = Make_Label(this, u"L_SW_Code", {8, 6}, Title_Font_Pixels);
     L_SW_Desc = Make_Label(this, u"L_SW_Desc", {8, 38}, Subtitle_Font_Pixels);
 
+    Btn_OK = Make_Button(this, u"Btn_OK", {437, 356, 90, 32});
+    Btn_Cancel = Make_Button(this, u"Btn_Cancel", {537, 356, 90, 32});
+    // Enter belongs to the text box (a new line): no button is the default one.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(this, &QDialog::finished, this, [this](int result) {
+        // Taken out first: the handler may open the editor again.
+        const std::function<void(const QString&)> on_ok = std::exchange(On_OK_, nullptr);
+        if (result == QDialog::Accepted && on_ok) {
+            on_ok(Edited_Text());
+        }
+    });
+    setTabOrder(Btn_OK, Btn_Cancel);
+
+    Set_Label_Text(L_SW_Code, State_.SW_Code);
+    Set_Lang();
+}
+
+void TFTopicTemplate::Ensure_Body() {
+    if (Splitter != nullptr) {
+        return;
+    }
     Splitter = new QSplitter(Qt::Vertical, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setGeometry(8, 64, 619, 282);
@@ -76,50 +116,64 @@ TFTopicTemplate::TFTopicTemplate(const Application_State& state, QWidget* parent
     legend_layout->addWidget(L_Keywords);
     legend_layout->addWidget(ASG_Keywords);
     Splitter->setSizes({150, 132});
-
-    Btn_OK = Make_Button(this, u"Btn_OK", {437, 356, 90, 32});
-    Btn_Cancel = Make_Button(this, u"Btn_Cancel", {537, 356, 90, 32});
-    // Enter belongs to the text box (a new line): no button is the default one.
-    Btn_OK->setAutoDefault(false);
-    Btn_Cancel->setAutoDefault(false);
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this](int result) {
-        // Taken out first: the handler may open the editor again.
-        const std::function<void(const QString&)> on_ok = std::exchange(On_OK_, nullptr);
-        if (result == QDialog::Accepted && on_ok) {
-            on_ok(RE_TopicTemplate->toPlainText());
-        }
-    });
+    L_Keywords->setText(Legend_Texts_[0]);
+    ASG_Keywords->setHorizontalHeaderLabels({Legend_Texts_[1], Legend_Texts_[2]});
+    Splitter->show();
     setTabOrder(RE_TopicTemplate, ASG_Keywords);
     setTabOrder(ASG_Keywords, Btn_OK);
     setTabOrder(Btn_OK, Btn_Cancel);
-
-    Set_Label_Text(L_SW_Code, State_.SW_Code);
-    Set_Lang();
 }
 
 void TFTopicTemplate::Set_Lang() {
     const Text_Table& text = State_.Lang_Text;
-    setWindowTitle(text[1700]);                                        // "Set Topic"
-    Set_Label_Text(L_SW_Desc, text[1702]);                             // "Set Topic"
-    L_Keywords->setText(text[1704]);                                   // "List of keywords"
-    ASG_Keywords->setHorizontalHeaderLabels({text[1705], text[1706]}); // "Keyword", "Description of Keyword"
+    setWindowTitle(text[1700]);            // "Set Topic"
+    Set_Label_Text(L_SW_Desc, text[1702]); // "Set Topic"
+    // "List of keywords", "Keyword", "Description of Keyword": the legend shows them when it is built.
+    Legend_Texts_ = {text[1704], text[1705], text[1706]};
     Btn_OK->setText(text[1707]);
     Btn_Cancel->setText(text[1708]);
 }
 
 void TFTopicTemplate::Edit(const QString& text, bool topic_template,
                            std::function<void(const QString&)> on_ok) {
+    Ensure_Body();
     TopicTemplate = topic_template;
     RE_TopicTemplate->clear();
     RE_TopicTemplate->setPlainText(text);
+    Opened_ = text;
+    Opened_Text_ = RE_TopicTemplate->document()->toRawText();
     On_OK_ = std::move(on_ok);
     FormShow();
     show();
     raise();
     activateWindow();
     RE_TopicTemplate->setFocus();
+}
+
+bool TFTopicTemplate::Has_Unsaved_Edits() const {
+    return RE_TopicTemplate != nullptr && RE_TopicTemplate->document()->toRawText() != Opened_Text_;
+}
+
+QString TFTopicTemplate::Edited_Text() const {
+    if (RE_TopicTemplate == nullptr) {
+        return Opened_;
+    }
+    // The text box keeps each line as a block: its raw text separates them with paragraph separators
+    // (and line separators for Shift+Enter), and holds every other character as typed.
+    QString text = RE_TopicTemplate->document()->toRawText();
+    if (text == Opened_Text_) {
+        return Opened_;
+    }
+    const QString line_break = Line_Break_Of(Opened_);
+    text.replace(QChar::ParagraphSeparator, line_break);
+    text.replace(QChar::LineSeparator, line_break);
+    return text;
+}
+
+void TFTopicTemplate::reject() {
+    Close_Asking_To_Save(
+        Messages_, this, State_.Lang_Text, Has_Unsaved_Edits(), [this] { accept(); },
+        [this] { QDialog::reject(); });
 }
 
 void TFTopicTemplate::FormShow() {
@@ -130,6 +184,7 @@ void TFTopicTemplate::FormShow() {
 }
 
 void TFTopicTemplate::Laod_Keywords() {
+    Ensure_Body();
     const Text_Table& text = State_.Lang_Text;
     ASG_Keywords->clearContents();
     if (!TopicTemplate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -12,6 +13,7 @@ class QTableWidget;
 namespace quillan {
 
 struct Application_State;
+class Message_Box;
 
 // The template editor: one Template cell of the topic editor in a multi-line text box, over a legend of
 // the keywords the gateway replaces by live values. Created once at start-up; its captions come from
@@ -19,7 +21,7 @@ struct Application_State;
 class TFTopicTemplate final : public QDialog {
     Q_OBJECT
 public:
-    TFTopicTemplate(const Application_State& state, QWidget* parent = nullptr);
+    TFTopicTemplate(const Application_State& state, Message_Box& messages, QWidget* parent = nullptr);
 
     // Opens the editor on text. With topic_template set the cell is a Template cell: the captions say
     // so and the legend lists the keywords. OK hands the whole text, line breaks included, to on_ok;
@@ -30,18 +32,34 @@ public:
     void FormShow();
     void Laod_Keywords();
 
+    // Whether the text differs from the one the editor was opened on.
+    bool Has_Unsaved_Edits() const;
+    // The text OK hands back: the text opened on, byte for byte, when it was not changed; otherwise the
+    // text box's text with every line break written as the opened text writes its first one (CR LF, LF
+    // or CR), LF when it had none.
+    QString Edited_Text() const;
+    // Escape and the close box: with unsaved edits the user chooses to save (as OK), to drop them, or
+    // to go on editing. Cancel closes without asking.
+    void reject() override;
+
     bool TopicTemplate = false;
 
 private:
     const Application_State& State_;
+    Message_Box& Messages_;
+    QString Opened_;      // the text the editor was opened on
+    QString Opened_Text_; // the text box's text right after the opening
     std::function<void(const QString&)> On_OK_;
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
-    QSplitter* Splitter;
-    QPlainTextEdit* RE_TopicTemplate;
-    QLabel* L_Keywords;
-    QTableWidget* ASG_Keywords;
+    // The text box and the legend are built at the first opening.
+    void Ensure_Body();
+    QStringList Legend_Texts_; // the legend's label and headers, as the table held them at creation
+    QSplitter* Splitter = nullptr;
+    QPlainTextEdit* RE_TopicTemplate = nullptr;
+    QLabel* L_Keywords = nullptr;
+    QTableWidget* ASG_Keywords = nullptr;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
 };

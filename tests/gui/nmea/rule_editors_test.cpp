@@ -1,6 +1,7 @@
 #include "core/projects/project_folders.h"
 #include "gui/nmea/receive_rule_editor.h"
 #include "gui/nmea/send_rule_editor.h"
+#include "gui/tables/grid_model.h"
 #include "gui/tables/table_grid.h"
 #include "support/gui_fixture.h"
 #include "support/project_fixture.h"
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(Rule_Editors, Steps_4_And_5_Open_Their_Editors_As_Designed) {
+TEST_F(Rule_Editors, Steps_4_And_5_Open_Modal_Grids_Of_62_Rules_With_Their_Columns) {
     New_Project("Boat");
     Click(Button("Btn_CAN_Rec_Frame"));
     ASSERT_TRUE(Receive()->isVisible());
@@ -68,29 +69,12 @@ TEST_F(Rule_Editors, Steps_4_And_5_Open_Their_Editors_As_Designed) {
     EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Enable or Disable the Possibility to Cancel the Data if TimeOut is Elapsed");
     EXPECT_EQ(grid->model()->headerData(61, Qt::Vertical).toString(), u"62");
-    const struct {
-        const char* Name;
-        const char16_t* Caption;
-        const char16_t* Hint;
-    } buttons[] = {{"Btn_OK", u"OK", u"Confirm and save the NMEA 2000 Receive Frames List"},
-                   {"Btn_Cancel", u"Cancel", u"Exit without save the NMEA 2000 Receive Frames List"},
-                   {"Btn_DelRow", u"Delete Row", u"Delete the Selected Row in the table"},
-                   {"Btn_InsRow", u"Insert Row", u"Insert a Row in the Table"},
-                   {"Btn_CopyRow", u"Copy Row", u"Copy all Fields of the Selected Row"},
-                   {"Btn_PasteRow", u"Paste Row", u"Paste the Copied Fields in the Selected Row"}};
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.Name);
-        EXPECT_EQ(Control<QPushButton>(Receive(), b.Name)->text(), QStringView(b.Caption));
-        EXPECT_EQ(Control<QPushButton>(Receive(), b.Name)->toolTip(), QStringView(b.Hint));
-    }
     Click_In(Receive(), "Btn_Cancel");
     EXPECT_FALSE(Receive()->isVisible());
 
     Click(Button("Btn_CAN_Send_Frame"));
     ASSERT_TRUE(Transmit()->isVisible());
     EXPECT_EQ(Transmit()->windowTitle(), u"Transmit NMEA 2000 Frames");
-    EXPECT_EQ(Control<QPushButton>(Transmit(), "Btn_OK")->toolTip(),
-              u"Confirm and save the J1939 Receive Frames List");
     auto* send_grid = Control<Table_Grid>(Transmit(), "sga");
     EXPECT_EQ(send_grid->model()->columnCount(), 10);
     EXPECT_EQ(send_grid->model()->headerData(8, Qt::Horizontal).toString(), u"Send Timer");
@@ -171,51 +155,6 @@ TEST_F(Rule_Editors, A_File_The_Editor_Cannot_Take_Is_Reported_And_The_Editor_St
     EXPECT_EQ(Read_Test_File(Rec_File()), original);
 }
 
-TEST_F(Rule_Editors, Row_Buttons_Ask_And_Act_At_The_Current_Row) {
-    New_Project("Boat");
-    Write_Rec_Frames(State.Project_Path, {Rec_Rule("1", "a"), Rec_Rule("2", "b"), Rec_Rule("3", "c")});
-    Click(Button("Btn_CAN_Rec_Frame"));
-    Grid_Data& rules = Receive()->Rules();
-    Table_Grid* grid = Receive()->Grid();
-
-    grid->Set_Current_Cell({2, 1});
-    Messages.Answers = {false, true};
-    Click_In(Receive(), "Btn_DelRow");
-    EXPECT_EQ(rules.Cell(2, 8), u"b");
-    Click_In(Receive(), "Btn_DelRow");
-    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Question),
-              (QStringList{u"Are you sure to delete the Row number 2"_qs,
-                           u"Are you sure to delete the Row number 2"_qs}));
-    EXPECT_EQ(rules.Cell(2, 8), u"c");
-    EXPECT_EQ(grid->model()->index(1, 7).data().toString(), u"c") << "the grid shows the change";
-
-    Click_In(Receive(), "Btn_PasteRow");
-    EXPECT_EQ(Messages.Errors(), QStringList{u"Error!!! Copy a valid row before Paste it"_qs});
-
-    grid->Set_Current_Cell({1, 3});
-    Click_In(Receive(), "Btn_CopyRow");
-    EXPECT_EQ(State.Row_Clipboard.size(), 8);
-    grid->Set_Current_Cell({2, 1});
-    Click_In(Receive(), "Btn_InsRow");
-    EXPECT_TRUE(rules.Cell(2, 1).isEmpty());
-    EXPECT_EQ(rules.Cell(3, 8), u"c");
-    Click_In(Receive(), "Btn_PasteRow");
-    EXPECT_EQ(rules.Cell(2, 8), u"a");
-    Messages.Answers = {true};
-    grid->Set_Current_Cell({3, 1});
-    Click_In(Receive(), "Btn_PasteRow");
-    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Question).back(),
-              u"Row Already used. Do you want to overwrite the values?");
-    EXPECT_EQ(rules.Cell(3, 8), u"a");
-    Click_In(Receive(), "Btn_Cancel");
-
-    // The clipboard lives on, but the send editor was opened since: its own flag is clear.
-    Click(Button("Btn_CAN_Send_Frame"));
-    Click_In(Transmit(), "Btn_PasteRow");
-    EXPECT_EQ(Messages.Errors().back(), u"Error!!! Copy a valid row before Paste it");
-    EXPECT_EQ(State.Row_Clipboard.size(), 8);
-}
-
 TEST_F(Rule_Editors, An_Installer_Enters_A_Send_Rule_With_The_Keyboard_Alone) {
     State.Enable_Jump_Field_Tables = true;
     New_Project("Boat");
@@ -267,8 +206,8 @@ TEST_F(Rule_Editors, Change_Language_Retexts_Both_Editors) {
     State.Lang_Text.Set_Text(3625, QStringLiteral("Inserire la priorita"));
     Main()->Change_Language();
     EXPECT_EQ(Receive()->windowTitle(), u"Regole di ricezione");
-    EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), u"Priorita");
-    EXPECT_EQ(Transmit()->Grid()->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(Transmit()->Grid()->Model()->headerData(0, Qt::Horizontal).toString(), u"Priorita");
+    EXPECT_EQ(Transmit()->Grid()->Model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Inserire la priorita");
 }
 

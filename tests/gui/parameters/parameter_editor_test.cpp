@@ -361,7 +361,10 @@ TEST_F(Parameter_Editor, OK_Writes_The_File_Cancel_Does_Not) {
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Edit("E_MQTT_Server")->text(), u"changed");
     EXPECT_EQ(Read_Test_File(ParGen_Path()), before);
+    // Escape asks before the edits are dropped.
+    Messages.Save_Answers = {Save_Answer::Discard};
     QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question).size(), 1);
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_EQ(Read_Test_File(ParGen_Path()), before);
 }

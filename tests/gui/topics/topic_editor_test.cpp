@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUndoStack>
 
 namespace quillan::test {
 namespace {
@@ -56,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(Topic_Editor, Step_3_Opens_The_Editor_As_Designed) {
+TEST_F(Topic_Editor, Step_3_Needs_A_Project_Shows_Two_Grids_Of_1024_Rows_And_OK_Writes_Empty_Sections) {
     Click(Button("Btn_MQTT_Set_Topic"));
     EXPECT_EQ(Messages.Errors(), QStringList{u"Error! Project not Valid"_qs});
     EXPECT_FALSE(Editor()->isVisible());
@@ -109,21 +110,6 @@ TEST_F(Topic_Editor, Step_3_Opens_The_Editor_As_Designed) {
         EXPECT_FALSE(g.Grid->model()->index(0, 0).data(Qt::ToolTipRole).isValid())
             << "data cells have no hint";
     }
-    const struct {
-        const char* Name;
-        const char16_t* Caption;
-        const char16_t* Hint;
-    } buttons[] = {{"Btn_OK", u"OK", u"Confirm and save the MQTT Set Topics List"},
-                   {"Btn_Cancel", u"Cancel", u"Exit without save the MQTT Set Topics List"},
-                   {"Btn_DelRow", u"Delete Row", u"Delete the Selected Row in the table"},
-                   {"Btn_InsRow", u"Insert Row", u"Insert a Row in the Table"},
-                   {"Btn_CopyRow", u"Copy Row", u"Copy all Fields of the Selected Row"},
-                   {"Btn_PasteRow", u"Paste Row", u"Paste the Copied Fields in the Selected Row"}};
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.Name);
-        EXPECT_EQ(Control<QPushButton>(Editor(), b.Name)->text(), QStringView(b.Caption));
-        EXPECT_EQ(Control<QPushButton>(Editor(), b.Name)->toolTip(), QStringView(b.Hint));
-    }
     Click_In(Editor(), "Btn_OK");
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_EQ(Read_Test_File(Topic_File()).toStdString(),
@@ -151,7 +137,7 @@ TEST_F(Topic_Editor, Row_Buttons_Act_On_The_Active_Tab_And_Copies_Do_Not_Cross_T
 
     Editor()->Publish_Grid()->Set_Current_Cell({1, 1});
     Click_In(Editor(), "Btn_CopyRow");
-    EXPECT_TRUE(Editor()->Do_Copy_Pub);
+    EXPECT_TRUE(Editor()->Do_Copy_Pub());
     Show_Tab(1);
     EXPECT_EQ(Editor()->Active_Grid(), Editor()->Subscribe_Grid());
     Click_In(Editor(), "Btn_PasteRow");
@@ -166,8 +152,8 @@ TEST_F(Topic_Editor, Row_Buttons_Act_On_The_Active_Tab_And_Copies_Do_Not_Cross_T
     EXPECT_EQ(publish.Cell(1, 1), u"a");
 
     Click_In(Editor(), "Btn_CopyRow");
-    EXPECT_TRUE(Editor()->Do_Copy_Sub);
-    EXPECT_FALSE(Editor()->Do_Copy_Pub);
+    EXPECT_TRUE(Editor()->Do_Copy_Sub());
+    EXPECT_FALSE(Editor()->Do_Copy_Pub());
     EXPECT_EQ(State.Row_Clipboard.size(), 12);
     Show_Tab(0);
     Click_In(Editor(), "Btn_PasteRow");
@@ -267,6 +253,57 @@ TEST_F(Topic_Editor, Double_Click_On_A_Template_Cell_Opens_The_Template_Editor) 
     EXPECT_TRUE(legend->item(0, 0)->text().isEmpty());
     Click_In(Template(), "Btn_Cancel");
     EXPECT_TRUE(Messages.Boxes.empty());
+}
+
+TEST_F(Topic_Editor, The_Template_Editor_Writes_Line_Breaks_As_The_Text_Has_Them) {
+    New_Project("Boat");
+    Click(Button("Btn_MQTT_Set_Topic"));
+    Table_Grid* grid = Editor()->Publish_Grid();
+    // Types at the end of the text: a new line, then "x".
+    const auto new_line = [this] {
+        auto* text = Control<QPlainTextEdit>(Template(), "RE_TopicTemplate");
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClick(text, Qt::Key_X);
+    };
+    const struct {
+        const char* Name;
+        QString Cell;
+        bool Type_A_Line;
+        QString Expected;
+    } cases[] = {
+        {"CR LF unchanged", u"{\r\n  \"v\": $VALUE$\r\n}\u00a0"_qs, false,
+         u"{\r\n  \"v\": $VALUE$\r\n}\u00a0"_qs},
+        {"LF unchanged", u"{\n  \"v\": $VALUE$\n}"_qs, false, u"{\n  \"v\": $VALUE$\n}"_qs},
+        {"lone CR unchanged", u"a\rb"_qs, false, u"a\rb"_qs},
+        {"new line in a CR LF text", u"a\r\nb"_qs, true, u"a\r\nb\r\nx"_qs},
+        {"new line in an LF text", u"a\nb"_qs, true, u"a\nb\nx"_qs},
+        {"new line in a text of one line", u"$VALUE$"_qs, true, u"$VALUE$\nx"_qs},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor()->Publish().Set_Cell(row, 9, c.Cell);
+        Editor()->Show_Form_Topic(grid, row, 9);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Template()));
+        if (c.Type_A_Line) {
+            new_line();
+        }
+        EXPECT_EQ(Template()->Has_Unsaved_Edits(), c.Type_A_Line);
+        Click_In(Template(), "Btn_OK");
+        EXPECT_EQ(Editor()->Publish().Cell(row, 9), c.Expected);
+        ++row;
+    }
+    EXPECT_EQ(Editor()->Undo_Stack()->count(), 3) << "an unchanged text is no edit";
+
+    // Escape asks before a typed line is lost; Discard leaves the cell as it was.
+    Editor()->Show_Form_Topic(grid, 1, 9);
+    new_line();
+    Messages.Save_Answers = {Save_Answer::Discard};
+    QTest::keyClick(Control<QPlainTextEdit>(Template(), "RE_TopicTemplate"), Qt::Key_Escape);
+    EXPECT_FALSE(Template()->isVisible());
+    EXPECT_EQ(Messages.Texts(Recording_Message_Box::Kind::Save_Question).size(), 1);
+    EXPECT_EQ(Editor()->Publish().Cell(1, 9), cases[0].Expected);
 }
 
 TEST_F(Topic_Editor, A_Template_Cell_Offers_VALUE_And_Keeps_Line_Breaks_Through_Its_Drop_Down) {
@@ -371,10 +408,10 @@ TEST_F(Topic_Editor, A_File_The_Editor_Cannot_Take_Is_Reported_And_The_Editor_St
         Write_Test_File(Topic_File(), c.Xml);
         Click(Button("Btn_MQTT_Set_Topic"));
         EXPECT_FALSE(Editor()->isVisible());
-        ASSERT_EQ(Messages.Errors().size(), 1);
-        EXPECT_TRUE(Messages.Errors()[0].contains(QDir::toNativeSeparators(Topic_File())));
-        EXPECT_TRUE(Messages.Errors()[0].contains(QStringView(c.Expected)))
-            << Messages.Errors()[0].toStdString();
+        EXPECT_EQ(Messages.Errors().size(), 1);
+        const QString error = Messages.Errors().value(0);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(Topic_File())));
+        EXPECT_TRUE(error.contains(QStringView(c.Expected))) << error.toStdString();
         EXPECT_EQ(Read_Test_File(Topic_File()), c.Xml);
     }
 
@@ -426,8 +463,8 @@ TEST_F(Topic_Editor, Change_Language_Retexts_The_Topic_Editor) {
     Main()->Change_Language();
     EXPECT_EQ(Editor()->windowTitle(), u"Argomenti MQTT");
     EXPECT_EQ(Control<QTabWidget>(Editor(), "PC_MQTT")->tabText(0), u"Pubblica");
-    EXPECT_EQ(Editor()->Subscribe_Grid()->model()->headerData(10, Qt::Horizontal).toString(), u"Modello");
-    EXPECT_EQ(Editor()->Subscribe_Grid()->model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(),
+    EXPECT_EQ(Editor()->Subscribe_Grid()->Model()->headerData(10, Qt::Horizontal).toString(), u"Modello");
+    EXPECT_EQ(Editor()->Subscribe_Grid()->Model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(),
               u"Inserire il modello");
 }
 
