@@ -421,6 +421,11 @@ constexpr std::array Texts = std::to_array<English_Text>({
     {2004, u"The rules take %1 data bytes, more than the %2 the editor allows: they still fit the gateway's data offsets, and an update sends them all"},
     {2005, u"[MQTT Publish] %1 rows, more than the %2 rows of the editor's table: the editor cannot open this file, but an update sends them all"},
     {2006, u"[MQTT Subscribe] %1 rows, more than the %2 rows of the editor's table: the editor cannot open this file, but an update sends them all"},
+    // Closing an editor with unsaved edits
+    {2200, u"The changes have not been saved. Save them before closing?"},
+    {2201, u"Save"},
+    {2202, u"Discard"},
+    {2203, u"Keep Editing"},
     // Data Map and topic warnings
     {2300, u"Data Map"},
     {2301, u"Show where the rules and topics lie in the data arrays (F9)"},
@@ -437,11 +442,6 @@ constexpr std::array Texts = std::to_array<English_Text>({
     {2312, u"bytes"},
     {2313, u"Topic warnings: "},
     {2314, u"row"},
-    // Closing an editor with unsaved edits
-    {2200, u"The changes have not been saved. Save them before closing?"},
-    {2201, u"Save"},
-    {2202, u"Discard"},
-    {2203, u"Keep Editing"},
     // NMEA 2000 receive editor and its messages
     {3500, u"Receive NMEA 2000 Frames"},
     {3501, u"Receive NMEA 2000 Frames"},
