@@ -1,8 +1,10 @@
 #pragma once
 
-// The road from a project to the device, in one place: the editors' row checks, the compile, the echo
-// check of the gateway's address, the updater's parameter file, and the updater's start and wait. Each
-// step is reported to an observer; the update dialog and quillan-cli update are two such observers.
+// The road from a project to the device, in one place: the editors' row checks, the compile, the review
+// of what the images change since the last update, the echo check of the gateway's address, the
+// updater's parameter file, the updater's start and wait, and keeping the images it sent for the next
+// review. Each step is reported to an observer; the update dialog and quillan-cli update are two such
+// observers.
 
 #include "core/review/update_review.h"
 #include "core/update/updater_parameters.h"

@@ -194,9 +194,9 @@ void TFBoot::Set_Lang() {
     Btn_Cancel->setToolTip(text[1034]);
     Btn_Update->setText(text[1020]);
     Btn_Update->setToolTip(text[1035]);
-    Btn_Changes->setText(text[2320]); // "Changes..."
-    Btn_Changes->setToolTip(
-        text[2321]); // "List the fields that differ from the images sent in the last update"
+    Btn_Changes->setText(text[2320]); // "Changes…"
+    // "List the fields that differ from the images sent in the last update"
+    Btn_Changes->setToolTip(text[2321]);
 }
 
 void TFBoot::FormShow() {
