@@ -861,6 +861,57 @@ T = {
     "Topic warnings: ": ("Avvisi sui topic: ", "Topic-Warnungen: ", "Avertissements des topics : ",
                          "Avisos de topics: "),
     "row": ("riga", "Zeile", "ligne", "fila"),
+    # Review of an update
+    "1 change since the last update": (
+        "1 modifica dall'ultimo aggiornamento", "1 Änderung seit der letzten Aktualisierung",
+        "1 modification depuis la dernière mise à jour", "1 cambio desde la última actualización"),
+    "%1 changes since the last update": (
+        "%1 modifiche dall'ultimo aggiornamento", "%1 Änderungen seit der letzten Aktualisierung",
+        "%1 modifications depuis la dernière mise à jour", "%1 cambios desde la última actualización"),
+    "No changes since the last update": (
+        "Nessuna modifica dall'ultimo aggiornamento", "Keine Änderungen seit der letzten Aktualisierung",
+        "Aucune modification depuis la dernière mise à jour", "Sin cambios desde la última actualización"),
+    "This is the project's first update": (
+        "Questo è il primo aggiornamento del progetto", "Dies ist die erste Aktualisierung des Projekts",
+        "C'est la première mise à jour du projet", "Esta es la primera actualización del proyecto"),
+    "The images of the last update cannot be compared with these: %1": (
+        "Le immagini dell'ultimo aggiornamento non si possono confrontare con queste: %1",
+        "Die Abbilder der letzten Aktualisierung lassen sich nicht mit diesen vergleichen: %1",
+        "Les images de la dernière mise à jour ne peuvent pas être comparées à celles-ci : %1",
+        "Las imágenes de la última actualización no se pueden comparar con estas: %1"),
+    "Changes…": ("Modifiche…", "Änderungen…", "Modifications…", "Cambios…"),
+    "List the fields that differ from the images sent in the last update": (
+        "Elenca i campi che differiscono dalle immagini inviate nell'ultimo aggiornamento",
+        "Listet die Felder auf, die von den zuletzt gesendeten Abbildern abweichen",
+        "Liste les champs qui diffèrent des images envoyées lors de la dernière mise à jour",
+        "Lista los campos que difieren de las imágenes enviadas en la última actualización"),
+    "Changes since the last update": (
+        "Modifiche dall'ultimo aggiornamento", "Änderungen seit der letzten Aktualisierung",
+        "Modifications depuis la dernière mise à jour", "Cambios desde la última actualización"),
+    "Comparing the images with those of the last update": (
+        "Confronto delle immagini con quelle dell'ultimo aggiornamento",
+        "Vergleich der Abbilder mit denen der letzten Aktualisierung",
+        "Comparaison des images avec celles de la dernière mise à jour",
+        "Comparando las imágenes con las de la última actualización"),
+    "The device is updated, but the images sent cannot be kept for the next review: %1": (
+        "Il dispositivo è aggiornato, ma le immagini inviate non si possono conservare per il prossimo "
+        "confronto: %1",
+        "Das Gerät ist aktualisiert, aber die gesendeten Abbilder können nicht für den nächsten Vergleich "
+        "aufbewahrt werden: %1",
+        "L'appareil est mis à jour, mais les images envoyées ne peuvent pas être conservées pour la "
+        "prochaine revue : %1",
+        "El equipo está actualizado, pero las imágenes enviadas no se pueden guardar para la próxima "
+        "revisión: %1"),
+    "No images are kept from an earlier update: every field is new to this review.": (
+        "Nessuna immagine è conservata da un aggiornamento precedente: ogni campo è nuovo per questo "
+        "confronto.",
+        "Von keiner früheren Aktualisierung sind Abbilder aufbewahrt: jedes Feld ist für diesen Vergleich "
+        "neu.",
+        "Aucune image n'est conservée d'une mise à jour précédente : chaque champ est nouveau pour cette "
+        "revue.",
+        "No se guardan imágenes de una actualización anterior: cada campo es nuevo para esta revisión."),
+    "%1 cannot be read: %2": ("%1 non si può leggere: %2", "%1 kann nicht gelesen werden: %2",
+                              "%1 ne peut pas être lu : %2", "%1 no se puede leer: %2"),
 }
 
 # Families of texts that differ only in a word or a number.

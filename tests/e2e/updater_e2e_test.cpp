@@ -1,13 +1,20 @@
 // The updater against the gateway simulator on loopback: a project compiled through core travels into
 // the simulated device memory, byte for byte.
 
+#include "core/base/clock.h"
 #include "core/compiler/bank_compiler.h"
+#include "core/localisation/text_table.h"
 #include "core/projects/project_folders.h"
+#include "core/review/update_review.h"
 #include "core/shell/application_state.h"
+#include "core/shell/program_start.h"
 #include "core/update/echo_client.h"
+#include "core/update/ping_command.h"
+#include "core/update/update_sequence.h"
 #include "core/update/updater_parameters.h"
 #include "support/cli_runner.h"
 #include "support/project_fixture.h"
+#include "support/scripted_echo.h"
 #include "support/test_files.h"
 
 #include <QCoreApplication>
@@ -250,11 +257,83 @@ TEST_F(Updater_E2E, Quillan_Cli_Update_Runs_The_Updater_Against_The_Simulator) {
                                QStringLiteral("--read-back")});
     EXPECT_EQ(run.Exit_Code, 0) << run.Out.toStdString() << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains("read back 2048 bytes, they match")) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains("This is the project's first update\n")) << run.Out.toStdString();
     Stop_Simulator();
     EXPECT_EQ(Memory("firmware.bin"), test::Read_Test_File(Firmware_));
     EXPECT_EQ(Memory("bank1.bin"), test::Read_Test_File(Bank1_Path(Project_)));
     EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(Bank2_Path(Project_)));
     EXPECT_EQ(Memory("bank1.bin").size(), 2048);
+}
+
+// Keeps the review and how the sequence ended.
+struct Review_Observer final : Update_Observer {
+    void Step_Begun(Update_Step /*step*/, const QString& /*status*/) override {}
+    void Step_Done(Update_Step step, const QString& result) override {
+        if (step == Update_Step::Review) {
+            Review_Line = result;
+        }
+    }
+    void Warning(const QString& text) override { Warnings.append(text); }
+    void Reviewed(const Update_Review& review) override { Review = review; }
+    void Ended(const Update_Report& report) override { End = report; }
+
+    Update_Review Review;
+    QString Review_Line;
+    QStringList Warnings;
+    Update_Report End{Update_End::Updater_Failed, {}};
+};
+
+// The update sequence with the real updater against the simulator (the echo check scripted): the first
+// update keeps what it sent, and the next one counts and lists what changed since, as diff does.
+TEST_F(Updater_E2E, The_Review_Counts_The_Changes_Since_The_Images_The_Device_Received) {
+    const QString address = Address(16);
+    Start_Simulator(address);
+    const Text_Table texts;
+    test::Fake_Clock echo_clock;
+    test::Scripted_Echo_Client echo(echo_clock);
+    echo.Script = {test::Scripted_Echo_Client::Outcome::Reply};
+    System_Clock clock;
+    System_Ping_Command ping;
+    System_Program_Starter starter;
+    Update_Means means{texts, echo, ping, clock, starter, Program_Wait_Limit};
+    const Update_Choice choice{address, 2, true, Master_, Project_};
+    const QString sent = Sent_Folder(Project_);
+
+    Review_Observer first;
+    int ping_res = 0;
+    Deliver_Update(choice, Exe_, means, first, ping_res);
+    EXPECT_EQ(first.End.End, Update_End::Done) << first.End.Message.toStdString();
+    EXPECT_EQ(first.Review.Outcome, Update_Review::Kind::First_Update);
+    EXPECT_EQ(first.Review_Line, QStringLiteral("This is the project's first update"));
+    EXPECT_TRUE(first.Warnings.isEmpty()) << first.Warnings.join(u'\n').toStdString();
+    const QByteArray sent_bank1 = test::Read_Test_File(sent + QStringLiteral("/bank1.bin"));
+    const QByteArray sent_bank2 = test::Read_Test_File(sent + QStringLiteral("/bank2.bin"));
+    EXPECT_EQ(sent_bank1, test::Read_Test_File(Bank1_Path(Project_)));
+    EXPECT_EQ(sent_bank2, test::Read_Test_File(Bank2_Path(Project_)));
+
+    // A changed broker and poll time, compiled as Step 6 does; the kept images survive the compile.
+    test::Write_ParGen(Project_, {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("broker.changed.net")},
+                                  {QStringLiteral("MQTT_Client_ID"), QStringLiteral("gateway-e2e")},
+                                  {QStringLiteral("NTP_Poll_Time"), QStringLiteral("90")}});
+    Review_Observer compile;
+    ASSERT_EQ(Prepare_Update(Project_, texts, compile).End, Update_End::Done);
+    EXPECT_EQ(test::Read_Test_File(sent + QStringLiteral("/bank1.bin")), sent_bank1);
+
+    Review_Observer second;
+    Deliver_Update(choice, Exe_, means, second, ping_res);
+    EXPECT_EQ(second.End.End, Update_End::Done) << second.End.Message.toStdString();
+    EXPECT_EQ(second.Review.Outcome, Update_Review::Kind::Compared);
+    EXPECT_GE(second.Review.Count, 2);
+    EXPECT_EQ(second.Review_Line,
+              QStringLiteral("%1 changes since the last update").arg(second.Review.Count));
+    const QString lines = second.Review.Lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("broker.changed.net")) && lines.contains(QStringLiteral("90")))
+        << lines.toStdString();
+    Stop_Simulator();
+    // What is kept now is what the device holds.
+    EXPECT_EQ(Memory("bank1.bin"), test::Read_Test_File(sent + QStringLiteral("/bank1.bin")));
+    EXPECT_EQ(Memory("bank2.bin"), test::Read_Test_File(sent + QStringLiteral("/bank2.bin")));
+    EXPECT_NE(Memory("bank2.bin"), sent_bank2);
 }
 
 #if defined(Q_OS_UNIX)

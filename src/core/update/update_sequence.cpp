@@ -89,6 +89,16 @@ Update_Report Deliver_Update(const Update_Choice& choice, const QString& exe_pat
                              Update_Observer& observer, int& ping_res) {
     const Text_Table& texts = means.Texts;
     const QString& address = choice.IP_Address_Dev;
+    // Only the firmware goes when the choice is firmware alone: no image is reviewed or kept then.
+    const bool sends_images = choice.Item != Update_Item_Firmware;
+    Update_Review review;
+    if (sends_images) {
+        // "Comparing the images with those of the last update"
+        observer.Step_Begun(Update_Step::Review, texts[2324]);
+        review = Review_Update(choice.Project_Path, texts);
+        observer.Reviewed(review);
+        observer.Step_Done(Update_Step::Review, review.Summary);
+    }
     observer.Step_Begun(Update_Step::Echo, texts[1040].arg(address)); // "Checking that %1 answers..."
     Echo_Reply failure;
     bool answered = Send_Ping(address, means.Echo, means.Wait_Clock, ping_res, nullptr, &failure);
@@ -144,6 +154,14 @@ Update_Report Deliver_Update(const Update_Choice& choice, const QString& exe_pat
     const QString problem = Updater_Problem(texts, updater, run, means.Wait_Limit);
     if (problem.isEmpty()) {
         observer.Step_Done(Update_Step::Updater, texts[1042]); // "The updater ended with status 0"
+        if (sends_images && review.Has_Images()) {
+            try {
+                Keep_Sent_Images(choice.Project_Path, review.Bank1, review.Bank2);
+            } catch (const Project_Error& error) {
+                // "The device is updated, but the images sent cannot be kept for the next review: %1"
+                observer.Warning(texts[2325].arg(error.Message()));
+            }
+        }
         return End(observer, Update_End::Done);
     }
     switch (run.Result) {

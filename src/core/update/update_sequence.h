@@ -1,9 +1,12 @@
 #pragma once
 
-// The road from a project to the device, in one place: the editors' row checks, the compile, the echo
-// check of the gateway's address, the updater's parameter file, and the updater's start and wait. Each
-// step is reported to an observer; the update dialog and quillan-cli update are two such observers.
+// The road from a project to the device, in one place: the editors' row checks, the compile, the review
+// of what the images change since the last update, the echo check of the gateway's address, the
+// updater's parameter file, the updater's start and wait, and keeping the images it sent for the next
+// review. Each step is reported to an observer; the update dialog and quillan-cli update are two such
+// observers.
 
+#include "core/review/update_review.h"
 #include "core/update/updater_parameters.h"
 
 #include <QString>
@@ -17,7 +20,7 @@ class Ping_Command;
 class Program_Starter;
 class Text_Table;
 
-enum class Update_Step { Row_Checks, Compile, Echo, Parameter_File, Updater };
+enum class Update_Step { Row_Checks, Compile, Review, Echo, Parameter_File, Updater };
 
 enum class Update_End {
     Done,                  // the part asked for ran to its end (the updater with status 0)
@@ -49,6 +52,9 @@ public:
     virtual void Step_Done(Update_Step step, const QString& result) = 0;
     // A finding that does not stop the update (a file past its editor's capacity).
     virtual void Warning(const QString& text) = 0;
+    // The images compared with those of the last update, before the echo check; its summary is also the
+    // review step's result.
+    virtual void Reviewed(const Update_Review& /*review*/) {}
     // The sequence ends, however it ends; the same report is returned to the caller.
     virtual void Ended(const Update_Report& report) = 0;
 };
@@ -67,9 +73,12 @@ struct Update_Means {
 // its two images. The first refusing file stops everything before any image is written.
 Update_Report Prepare_Update(const QString& project_path, const Text_Table& texts, Update_Observer& observer);
 
-// Checks with ICMP echo that choice.IP_Address_Dev answers (through the system's ping program when this
-// user may open no ICMP socket), writes Ethernet_Update.xml into exe_path and runs the updater beside it,
-// waiting for its end. ping_res is the echo check's result (see Send_Ping).
+// When the configuration is among the transfers, first compares the project's images with those of the
+// last update (Review_Update). Then checks with ICMP echo that choice.IP_Address_Dev answers (through the
+// system's ping program when this user may open no ICMP socket), writes Ethernet_Update.xml into exe_path
+// and runs the updater beside it, waiting for its end. When the updater ends with status 0 the images it
+// sent are kept in bin/sent; a failure to keep them is a warning, the update is done. ping_res is the
+// echo check's result (see Send_Ping).
 Update_Report Deliver_Update(const Update_Choice& choice, const QString& exe_path, Update_Means& means,
                              Update_Observer& observer, int& ping_res);
 

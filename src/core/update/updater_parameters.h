@@ -18,6 +18,8 @@ struct Update_Choice {
 };
 
 inline constexpr int Update_Item_Count = 3;
+// The item that sends the firmware alone, and neither image.
+inline constexpr int Update_Item_Firmware = 1;
 
 // The element tree of Ethernet_Update.xml for the choice. Paths are written with native separators.
 // Raises Project_Error for an item outside 0 to 2.

@@ -5,6 +5,7 @@
 #include "core/tables/ip_address.h"
 #include "core/update/echo_client.h"
 #include "core/update/updater_parameters.h"
+#include "gui/review/update_changes_window.h"
 #include "gui/shell/message_box.h"
 #include "gui/shell/window_parts.h"
 
@@ -31,6 +32,9 @@ constexpr int Address_Height = 49;
 constexpr int Options_Height = 72;
 constexpr int Buttons_Height = 40;
 constexpr int Status_Width = Client_Width - 16;
+// The review's summary, right of the octet edits.
+constexpr int Review_Left = 216;
+constexpr int Review_Width = Client_Width - 8 - Review_Left;
 
 QWidget* Make_Panel(QWidget* parent, QStringView name, int top, int height) {
     auto* panel = new QWidget(parent);
@@ -111,6 +115,11 @@ TFBoot::TFBoot(Application_State& state, Message_Box& messages, QWidget* parent)
         }
     }
 
+    L_Review = new QLabel(P_Address);
+    L_Review->setObjectName(QStringLiteral("L_Review"));
+    L_Review->setTextFormat(Qt::PlainText);
+    L_Review->setGeometry(Review_Left, 24, Review_Width, 18);
+
     L_Update_Option = Make_Label(P_Options, u"L_Update_Option", {8, 2});
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
@@ -126,6 +135,9 @@ TFBoot::TFBoot(Application_State& state, Message_Box& messages, QWidget* parent)
 
     Btn_Cancel = Make_Button(P_Buttons, u"Btn_Cancel", {Client_Width - 8 - 190 - 8 - 90, 4, 90, 30});
     Btn_Update = Make_Button(P_Buttons, u"Btn_Update", {Client_Width - 8 - 190, 4, 190, 30});
+    // In the free space left of Cancel.
+    Btn_Changes = Make_Button(P_Buttons, u"Btn_Changes", {8, 4, 130, 30});
+    connect(Btn_Changes, &QPushButton::clicked, this, &TFBoot::Btn_ChangesClick);
     // Enter presses the update button; Escape cancels.
     Btn_Update->setDefault(true);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
@@ -134,7 +146,7 @@ TFBoot::TFBoot(Application_State& state, Message_Box& messages, QWidget* parent)
     QWidget* previous = E_IP[0];
     for (QWidget* next :
          std::initializer_list<QWidget*>{E_IP[1], E_IP[2], E_IP[3], CB_Update_Options,
-                                         CB_Update_Option_Read_Back, Btn_Cancel, Btn_Update}) {
+                                         CB_Update_Option_Read_Back, Btn_Changes, Btn_Cancel, Btn_Update}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -182,11 +194,15 @@ void TFBoot::Set_Lang() {
     Btn_Cancel->setToolTip(text[1034]);
     Btn_Update->setText(text[1020]);
     Btn_Update->setToolTip(text[1035]);
+    Btn_Changes->setText(text[2320]); // "Changes…"
+    // "List the fields that differ from the images sent in the last update"
+    Btn_Changes->setToolTip(text[2321]);
 }
 
 void TFBoot::FormShow() {
     Set_Lang();
     Set_Status({});
+    Refresh_Review();
     if (!State_.Last_IP_Address.isEmpty()) {
         if (const IP_Address_Parts address = Check_IP_Address(State_.Last_IP_Address); address.Valid) {
             for (std::size_t index = 0; index < E_IP.size(); ++index) {
@@ -242,6 +258,29 @@ void TFBoot::Set_Status(const QString& text) {
     L_Status->repaint();
 }
 
+void TFBoot::Refresh_Review() {
+    Show_Review(State_.Project_Path.isEmpty() ? Update_Review{}
+                                              : Review_Update(State_.Project_Path, State_.Lang_Text));
+}
+
+void TFBoot::Show_Review(const Update_Review& review) {
+    Review_ = review;
+    Set_Elided_Label_Text(L_Review, review.Summary, Review_Width);
+    L_Review->setGeometry(Review_Left, 24, Review_Width, 18);
+    if (Changes_Window_ != nullptr) {
+        Changes_Window_->Show_Review(Review_, State_.Lang_Text);
+    }
+}
+
+void TFBoot::Btn_ChangesClick() {
+    if (Changes_Window_ == nullptr) {
+        Changes_Window_ = new TFUpdate_Changes(this);
+    }
+    Changes_Window_->Show_Review(Review_, State_.Lang_Text);
+    Changes_Window_->open();
+    Changes_Window_->raise();
+}
+
 bool TFBoot::Send_Ping() {
     Echo_Error_.clear();
     return quillan::Send_Ping(Address_Text(), *Echo_, *Clock_, ping_res, &Echo_Error_);
@@ -263,6 +302,10 @@ void TFBoot::Btn_UpdateClick() {
         State_.Update_Option_Index = choice.Item;
         State_.Update_Read_Back = choice.Read_Back;
     }
+    if (report.End == Update_End::Done) {
+        // What the device now holds is the new ground of the review.
+        Refresh_Review();
+    }
 }
 
 void TFBoot::Step_Begun(Update_Step /*step*/, const QString& status) {
@@ -275,8 +318,13 @@ void TFBoot::Step_Done(Update_Step step, const QString& result) {
     }
 }
 
-void TFBoot::Warning(const QString& /*text*/) {
-    // The dialog's steps find nothing that only warns; the compile before it reports its own.
+void TFBoot::Warning(const QString& text) {
+    // The images sent could not be kept: the update is done, the next review will lack them.
+    Messages_.Warning(this, text);
+}
+
+void TFBoot::Reviewed(const Update_Review& review) {
+    Show_Review(review);
 }
 
 void TFBoot::Ended(const Update_Report& report) {

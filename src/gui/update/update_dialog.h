@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/clock.h"
+#include "core/review/update_review.h"
 #include "core/shell/program_start.h"
 #include "core/update/ping_command.h"
 #include "core/update/update_sequence.h"
@@ -20,6 +21,7 @@ class QWidget;
 namespace quillan {
 
 struct Application_State;
+class TFUpdate_Changes;
 class Echo_Client;
 class Message_Box;
 
@@ -32,7 +34,8 @@ public:
 
 // The update dialog: checks with ICMP echo that the gateway answers, writes the updater's parameter file
 // beside the executable and runs the updater, through the update sequence of the core, whose steps it
-// shows on its status line and whose failures it shows in message boxes. Created once at start and
+// shows on its status line and whose failures it shows in message boxes. Beside the address it says how
+// many fields differ from the images of the last update; Changes... lists them. Created once at start and
 // reused; the caller sets Form_Type to 1 (update over Ethernet) before showing it.
 class TFBoot final : public QDialog, private Update_Observer {
     Q_OBJECT
@@ -53,6 +56,11 @@ public:
     // The reachability check of the address in the four edits; sets ping_res.
     bool Send_Ping();
     void Btn_UpdateClick();
+    // Opens the list of the fields that differ from the images of the last update.
+    void Btn_ChangesClick();
+    // The last review shown, and the window that lists it (null until Changes... is first pressed).
+    const Update_Review& Review() const { return Review_; }
+    TFUpdate_Changes* Changes_Window() const { return Changes_Window_; }
 
     // While the echo check or the updater runs: no second update starts and the dialog stays open.
     bool Busy() const { return Busy_; }
@@ -73,10 +81,14 @@ private:
     QString Address_Text() const;
     // One line; a text longer than the line is cut with an ellipsis and shown whole as the hint.
     void Set_Status(const QString& text);
+    // Compares the project's images with those of the last update and shows the summary.
+    void Refresh_Review();
+    void Show_Review(const Update_Review& review);
 
     void Step_Begun(Update_Step step, const QString& status) override;
     void Step_Done(Update_Step step, const QString& result) override;
     void Warning(const QString& text) override;
+    void Reviewed(const Update_Review& review) override;
     void Ended(const Update_Report& report) override;
 
     Application_State& State_;
@@ -91,6 +103,8 @@ private:
     Ping_Command* Ping_;
     bool Busy_ = false;
     QString Echo_Error_; // what the echo client reported when the last check failed
+    Update_Review Review_;
+    TFUpdate_Changes* Changes_Window_ = nullptr;
 
     QWidget* P_Title;
     QWidget* P_Address;
@@ -100,12 +114,14 @@ private:
     QLabel* L_SW_Desc;
     QLabel* L_IP_Address;
     std::array<QLineEdit*, 4> E_IP;
+    QLabel* L_Review;
     QLabel* L_Update_Option;
     QComboBox* CB_Update_Options;
     QCheckBox* CB_Update_Option_Read_Back;
     QLabel* L_Status;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Update;
+    QPushButton* Btn_Changes;
 };
 
 } // namespace quillan

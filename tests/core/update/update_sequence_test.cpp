@@ -314,8 +314,8 @@ TEST_F(Ping_Fallback, An_Echo_That_Works_Never_Runs_Ping) {
     int ping_res = 0;
     EXPECT_EQ(Deliver(ping_res).End, Update_End::Done);
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("arguments"))));
-    EXPECT_EQ(Observer.Steps, (std::vector<Update_Step>{Update_Step::Echo, Update_Step::Parameter_File,
-                                                        Update_Step::Updater}));
+    EXPECT_EQ(Observer.Steps, (std::vector<Update_Step>{Update_Step::Review, Update_Step::Echo,
+                                                        Update_Step::Parameter_File, Update_Step::Updater}));
     EXPECT_EQ(Observer.Results.back(), QStringLiteral("The updater ended with status 0"));
 }
 

@@ -1,6 +1,9 @@
+#include "core/compiler/bank_compiler.h"
 #include "core/localisation/text_table.h"
 #include "core/projects/project_folders.h"
+#include "core/review/update_review.h"
 #include "core/update/updater_parameters.h"
+#include "gui/review/update_changes_window.h"
 #include "gui/update/update_dialog.h"
 #include "support/gui_fixture.h"
 #include "support/project_fixture.h"
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
 
@@ -414,6 +418,67 @@ TEST_F(Update_Dialog, Step_6_Compiles_First_And_Opens_Nothing_When_The_Project_D
     EXPECT_TRUE(Boot()->isVisible());
     EXPECT_TRUE(QFileInfo(State.Project_Path + QStringLiteral("/bin/bank1.bin")).isFile());
     EXPECT_TRUE(QFileInfo(State.Project_Path + QStringLiteral("/bin/bank2.bin")).isFile());
+}
+
+// Beside the address the dialog says how many fields differ from the images of the last update, which
+// an updater ending with status 0 leaves in bin/sent; Changes... lists them as quillan-cli diff does.
+TEST_F(Update_Dialog, Says_What_Changed_Since_The_Last_Update_And_Lists_It) {
+    Start_With_Project();
+    Step_6();
+    QLabel* review = Control<QLabel>(Boot(), "L_Review");
+    EXPECT_EQ(review->text(), u"This is the project's first update");
+    QPushButton* changes = Control<QPushButton>(Boot(), "Btn_Changes");
+    EXPECT_EQ(changes->text(), English_Default_Text(2320));
+    EXPECT_EQ(changes->toolTip(), English_Default_Text(2321));
+    // The summary and the button lie where no other control is.
+    for (QWidget* added : {static_cast<QWidget*>(review), static_cast<QWidget*>(changes)}) {
+        for (QWidget* other : added->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(other->objectName().toStdString());
+            EXPECT_TRUE(other == added || !other->geometry().intersects(added->geometry()));
+        }
+        EXPECT_TRUE(added->parentWidget()->rect().contains(added->geometry()));
+    }
+
+    // An updater that fails keeps nothing; one that ends with status 0 keeps what it sent.
+    const QString sent = Sent_Folder(State.Project_Path);
+    Control<QComboBox>(Boot(), "CB_Update_Options")->setCurrentIndex(2);
+    Starter.Result = {Program_Result::Ended, 3, {}};
+    Echo.Script = {Outcome::Reply};
+    Click(Control(Boot(), "Btn_Update"));
+    EXPECT_FALSE(QFileInfo::exists(sent));
+    Starter.Result = {Program_Result::Ended, 0, {}};
+    Click(Control(Boot(), "Btn_Update"));
+    ASSERT_EQ(Starter.Calls.size(), 2u);
+    EXPECT_EQ(Read_Test_File(sent + QStringLiteral("/bank1.bin")),
+              Read_Test_File(Bank1_Path(State.Project_Path)));
+    EXPECT_EQ(Read_Test_File(sent + QStringLiteral("/bank2.bin")),
+              Read_Test_File(Bank2_Path(State.Project_Path)));
+    EXPECT_EQ(review->text(), u"No changes since the last update");
+
+    // A new compile while the dialog is open: the review before the echo check already counts it.
+    Write_ParGen(State.Project_Path,
+                 {{QStringLiteral("MQTT_Server_URL"), QStringLiteral("broker.example.com")},
+                  {QStringLiteral("NTP_Poll_Time"), QStringLiteral("120")}});
+    Save_Banks(State.Project_Path, Build_Banks(State.Project_Path));
+    const Update_Review expected = Review_Update(State.Project_Path, State.Lang_Text);
+    ASSERT_GE(expected.Count, 2);
+    QString during_echo;
+    Hooked.During = [&] { during_echo = review->text(); };
+    Starter.Result = {Program_Result::Ended, 3, {}};
+    Click(Control(Boot(), "Btn_Update"));
+    Hooked.During = nullptr;
+    EXPECT_EQ(during_echo, QStringLiteral("%1 changes since the last update").arg(expected.Count));
+
+    Click(changes);
+    TFUpdate_Changes* window = Boot()->Changes_Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), English_Default_Text(2322));
+    EXPECT_EQ(Control<QLabel>(window, "L_Summary")->text(), expected.Summary);
+    EXPECT_EQ(Control<QPlainTextEdit>(window, "M_Changes")->toPlainText(), expected.Lines.join(u'\n'));
+    EXPECT_TRUE(Control<QPlainTextEdit>(window, "M_Changes")->toPlainText().contains(u"broker.example.com"));
+    Click(Control(window, "Btn_Close"));
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace
