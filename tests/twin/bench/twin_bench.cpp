@@ -209,6 +209,7 @@ void BM_Twin_Million_Frames_To_Broker(benchmark::State& state) {
 BENCHMARK(BM_Twin_Million_Frames_To_Broker)
     ->Arg(0)
     ->Arg(20'000)
+    ->Arg(95'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
