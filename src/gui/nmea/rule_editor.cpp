@@ -51,6 +51,10 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
                          QWidget* parent)
     : Table_Editor(state, messages, kind.Object_Name, {810, 337}, 295, kind.Delete_Question_Entry, parent),
       Kind_(kind), Data_(Make_Rule_Grid(kind.Format, state.Lang_Text)) {
+    Set_Lang();
+}
+
+void Rule_Editor::Make_Grids() {
     sga = new Table_Grid(Data_, State_, this);
     sga->setObjectName(QStringLiteral("sga"));
     sga->setGeometry(8, 62, 794, 222);
@@ -80,7 +84,7 @@ Rule_Editor::Rule_Editor(const Rule_Editor_Kind& kind, Application_State& state,
 
     Set_Lang();
     Install_Data_Map(this, State_,
-                     {{&kind.Format == &Receive_Rule_Format() ? Map_Table::Receive : Map_Table::Send, sga}});
+                     {{&Kind_.Format == &Receive_Rule_Format() ? Map_Table::Receive : Map_Table::Send, sga}});
 }
 
 void Rule_Editor::Show_Pgn_Status(const QString& pgn_text) {
@@ -113,6 +117,9 @@ void Rule_Editor::Show_Lint_Warnings() {
 }
 
 bool Rule_Editor::eventFilter(QObject* watched, QEvent* event) {
+    if (sga == nullptr) {
+        return QDialog::eventFilter(watched, event);
+    }
     if (watched == sga->viewport() && event->type() == QEvent::ChildPolished) {
         auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child());
         if (editor && sga->Current_Cell().Column == Kind_.Format.Key_Column) {
@@ -142,10 +149,13 @@ void Rule_Editor::Set_Lang() {
     Set_Label_Text(L_SW_Desc, text[first + 1]);
     Set_Button_Texts(first + 2);
     Set_Rule_Grid_Texts(Data_, Kind_.Format, text);
-    sga->Columns_Changed();
+    if (sga != nullptr) {
+        sga->Columns_Changed();
+    }
 }
 
 void Rule_Editor::FormShow() {
+    Ensure_Grids();
     Path_ = State_.*Kind_.File;
     try {
         Load_Rule_File(Data_, Kind_.Format, Path_);

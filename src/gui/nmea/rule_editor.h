@@ -35,7 +35,7 @@ public:
     void FormShow() override;
     // The checks of OK: true when every rule passes, otherwise the first message is shown.
     bool Controllo_Dati();
-    Table_Grid* Active_Grid() const override { return sga; }
+    Table_Grid* Active_Grid() const override { return Grid(); }
 
     // The status line under the grid: the current row's PGN, its catalogue name and frame type, taken
     // from pgn_text (the PGN cell, or the text being typed into it).
@@ -45,9 +45,13 @@ public:
     void Show_Lint_Warnings();
 
     Grid_Data& Rules() { return Data_; }
-    Table_Grid* Grid() const { return sga; }
+    Table_Grid* Grid() const {
+        Ensure_Grids();
+        return sga;
+    }
 
 protected:
+    void Make_Grids() override;
     bool Check_Tables() override { return Controllo_Dati(); }
     void Save_File() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,9 +62,9 @@ private:
     QString Path_;
     std::optional<Lint_Tables> Project_Tables_; // the project's files as loaded at the opening
 
-    Table_Grid* sga;
-    QLabel* L_Pgn_Status;
-    QLabel* L_Lint;
+    Table_Grid* sga = nullptr;
+    QLabel* L_Pgn_Status = nullptr;
+    QLabel* L_Lint = nullptr;
 };
 
 } // namespace quillan

@@ -17,7 +17,17 @@ TFNew_Project::TFNew_Project(Application_State& state, Message_Box& messages, QW
     setObjectName(QStringLiteral("TFNew_Project"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(331, 162);
+    Set_Lang();
+}
 
+void TFNew_Project::setVisible(bool visible) {
+    if (visible && E_New_Proj == nullptr) {
+        Make_Controls();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TFNew_Project::Make_Controls() {
     L_SW_Code = Make_Label(this, u"L_SW_Code", {8, 6}, Title_Font_Pixels);
     L_SW_Desc = Make_Label(this, u"L_SW_Desc", {8, 38}, Subtitle_Font_Pixels);
     Label1 = Make_Label(this, u"Label1", {8, 70});
@@ -39,6 +49,9 @@ TFNew_Project::TFNew_Project(Application_State& state, Message_Box& messages, QW
 void TFNew_Project::Set_Lang() {
     const Text_Table& text = State_.Lang_Text;
     setWindowTitle(text[100]);
+    if (E_New_Proj == nullptr) {
+        return; // texted when its controls are made
+    }
     Set_Label_Text(L_SW_Desc, text[101]);
     Set_Label_Text(Label1, text[102]);
     E_New_Proj->setToolTip(text[108]);
@@ -58,7 +71,8 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-    if (const std::optional<int> error = Create_Project(State_, E_New_Proj->text())) {
+    const QString name = E_New_Proj == nullptr ? QString() : E_New_Proj->text();
+    if (const std::optional<int> error = Create_Project(State_, name)) {
         Messages_.Error(this, State_.Lang_Text[*error]);
         return;
     }

@@ -12,7 +12,8 @@ struct Application_State;
 class Message_Box;
 
 // New Configuration dialog: asks for a name, creates the project folder and makes it the active
-// project. Ends with Accepted only when the project was created.
+// project. Ends with Accepted only when the project was created. Its controls are made when it is first
+// shown.
 class TFNew_Project final : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
     void Set_Lang();
     void Btn_OKClick();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,12 +29,14 @@ protected:
 private:
     Application_State& State_;
     Message_Box& Messages_;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
-    QLabel* Label1;
-    QLineEdit* E_New_Proj;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+
+    void Make_Controls();
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* E_New_Proj = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
 };
 
 } // namespace quillan

@@ -24,9 +24,6 @@ TFOpenConf::TFOpenConf(Application_State& state, QWidget* parent)
     L_SW_Code = Make_Label(this, u"L_SW_Code", {}, Title_Font_Pixels);
     L_SW_Desc = Make_Label(this, u"L_SW_Desc", {}, Subtitle_Font_Pixels);
     Label1 = Make_Label(this, u"Label1", {});
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Btn_OK = Make_Button(this, u"Btn_OK", {0, 0, 86, 30});
     Btn_Cancel = Make_Button(this, u"Btn_Cancel", {0, 0, 86, 30});
     Btn_OK->setMinimumSize(86, 30);
@@ -38,15 +35,12 @@ TFOpenConf::TFOpenConf(Application_State& state, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(Btn_OK);
     buttons->addWidget(Btn_Cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(L_SW_Code);
-    layout->addWidget(L_SW_Desc);
-    layout->addSpacing(8);
-    layout->addWidget(Label1);
-    layout->addWidget(ListBox1, 1); // the list takes every pixel the window grows by
-    layout->addLayout(buttons);
-
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    Layout_ = new QVBoxLayout(this);
+    Layout_->addWidget(L_SW_Code);
+    Layout_->addWidget(L_SW_Desc);
+    Layout_->addSpacing(8);
+    Layout_->addWidget(Label1);
+    Layout_->addLayout(buttons); // the list goes in above the buttons
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -54,12 +48,33 @@ TFOpenConf::TFOpenConf(Application_State& state, QWidget* parent)
     Set_Lang();
 }
 
+void TFOpenConf::setVisible(bool visible) {
+    if (visible && ListBox1 == nullptr) {
+        Make_List();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TFOpenConf::Make_List() {
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setToolTip(State_.Lang_Text[205]);
+    Layout_->insertWidget(Layout_->indexOf(Label1) + 1, ListBox1,
+                          1); // it takes every pixel the window grows by
+    setTabOrder(ListBox1, Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+}
+
 void TFOpenConf::Set_Lang() {
     const Text_Table& text = State_.Lang_Text;
     setWindowTitle(text[200]);
     L_SW_Desc->setText(text[201]);
     Label1->setText(text[202]);
-    ListBox1->setToolTip(text[205]);
+    if (ListBox1 != nullptr) {
+        ListBox1->setToolTip(text[205]);
+    }
     Btn_OK->setText(text[203]);
     Btn_OK->setToolTip(text[206]);
     Btn_Cancel->setText(text[204]);
@@ -76,6 +91,9 @@ void TFOpenConf::showEvent(QShowEvent* event) {
 }
 
 void TFOpenConf::Load_Existing_Configuration() {
+    if (ListBox1 == nullptr) {
+        Make_List();
+    }
     SL_ = List_Projects(State_.Projects_Path);
     ListBox1->clear();
     ListBox1->addItems(SL_);
@@ -88,7 +106,7 @@ void TFOpenConf::Load_Existing_Configuration() {
 }
 
 void TFOpenConf::ListBox1Click() {
-    const QListWidgetItem* item = ListBox1->currentItem();
+    const QListWidgetItem* item = ListBox1 == nullptr ? nullptr : ListBox1->currentItem();
     Name_Conf_ = item == nullptr ? QString() : item->text();
 }
 

@@ -53,7 +53,16 @@ TFAbout::TFAbout(const Application_State& state, QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(About_Client_Size);
+}
 
+void TFAbout::setVisible(bool visible) {
+    if (visible && LbButton1 == nullptr) {
+        Make_Controls();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TFAbout::Make_Controls() {
     Image2 = Make_Label(this, u"Image2", {12, 12});
     Image2->resize(81, 81);
     Image2->setScaledContents(true);

@@ -148,7 +148,14 @@ void TFQuillanFirmWare::Lay_Out() {
     connect(LL_Update, &QLabel::linkActivated, this, &TFQuillanFirmWare::LL_UpdateLinkClick);
 
     L_Velmora = Make_Label(this, u"L_Velmora", {565, 348});
-    L_Velmora->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    // Drawn as a link, blue and underlined, through the palette and the font: a style sheet would bring
+    // in the style-sheet engine for one label.
+    QPalette link_palette = L_Velmora->palette();
+    link_palette.setColor(QPalette::WindowText, QColor(0x06, 0x45, 0xad));
+    L_Velmora->setPalette(link_palette);
+    QFont link_font = L_Velmora->font();
+    link_font.setUnderline(true);
+    L_Velmora->setFont(link_font);
     L_Velmora->setCursor(Qt::PointingHandCursor);
     Set_Label_Text(L_Velmora, Maker_Host.toString());
     // On the row of step 6, from x 565, or further left when the address would pass the window's edge.

@@ -64,6 +64,22 @@ Table_Editor::Table_Editor(Application_State& state, Message_Box& messages, cons
     addAction(redo);
 }
 
+void Table_Editor::Ensure_Grids() const {
+    if (!Grids_Made_) {
+        // The editor is never const itself; only the making of its grids is put off.
+        auto* editor = const_cast<Table_Editor*>(this);
+        editor->Grids_Made_ = true;
+        editor->Make_Grids();
+    }
+}
+
+void Table_Editor::setVisible(bool visible) {
+    if (visible) {
+        Ensure_Grids();
+    }
+    QDialog::setVisible(visible);
+}
+
 void Table_Editor::Set_Button_Tab_Order(QWidget* before) {
     setTabOrder(before, Btn_OK);
     setTabOrder(Btn_OK, Btn_Cancel);
@@ -136,6 +152,7 @@ void Table_Editor::Show_Editor() {
         }
         // A new history: what the file holds is the clean state.
         Undo_->clear();
+        Ensure_Grids();
         FormShow();
         show();
         raise();

@@ -19,7 +19,8 @@ class Table_Grid;
 // file, close) and Cancel (store nothing), and one undo stack for every cell edit and row operation of
 // the editor's grids. Escape and the window's close box ask before unsaved edits are dropped.
 //
-// Created once at start-up; every opening reloads the file and starts a new undo history.
+// Created once at start-up; the grids and what hangs on them are made at the first opening (or when
+// first asked for), and every opening reloads the file and starts a new undo history.
 class Table_Editor : public QDialog {
     Q_OBJECT
 public:
@@ -49,11 +50,16 @@ public:
     // Escape and the close box: an untouched editor closes at once; with unsaved edits the user chooses
     // to save (as OK, checks included), to drop them, or to go on editing. Cancel closes without asking.
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     // delete_question_entry: "Are you sure to delete the Row number " of this editor.
     Table_Editor(Application_State& state, Message_Box& messages, const char* object_name, QSize size,
                  int button_top, int delete_question_entry, QWidget* parent);
+
+    // Makes the grids, once: at the first opening, or when a grid is first asked for.
+    void Ensure_Grids() const;
+    virtual void Make_Grids() = 0;
 
     // The checks of OK: true when every row passes, otherwise the first message is shown.
     virtual bool Check_Tables() = 0;
@@ -83,6 +89,7 @@ protected:
     QPushButton* Btn_PasteRow;
 
 private:
+    bool Grids_Made_ = false;
     struct Grid_Entry {
         Table_Grid* Grid;
         bool Copied;

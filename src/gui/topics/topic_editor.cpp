@@ -18,16 +18,20 @@ namespace quillan {
 
 namespace {
 
-Table_Grid* Make_Page(QTabWidget* tabs, QWidget*& page, QStringView page_name, Grid_Data& data,
-                      const Application_State& state, QStringView grid_name) {
-    page = new QWidget(tabs);
+QWidget* Make_Page(QTabWidget* tabs, QStringView page_name) {
+    auto* page = new QWidget(tabs);
     page->setObjectName(page_name.toString());
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* grid = new Table_Grid(data, state, page);
-    grid->setObjectName(grid_name.toString());
-    layout->addWidget(grid);
     tabs->addTab(page, QString());
+    return page;
+}
+
+// The page's grid, filling it.
+Table_Grid* Make_Page_Grid(QWidget* page, Grid_Data& data, const Application_State& state, QStringView name) {
+    auto* grid = new Table_Grid(data, state, page);
+    grid->setObjectName(name.toString());
+    page->layout()->addWidget(grid);
     return grid;
 }
 
@@ -49,8 +53,14 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(Application_State& state, Message_Box& messag
     PC_MQTT = new QTabWidget(this);
     PC_MQTT->setObjectName(QStringLiteral("PC_MQTT"));
     PC_MQTT->setGeometry(8, 60, 1084, 228);
-    ACG_Pub = Make_Page(PC_MQTT, TS_MQTT_Publish, u"TS_MQTT_Publish", Pub_Data_, State_, u"ACG_Pub");
-    ACG_Sub = Make_Page(PC_MQTT, TS_MQTT_Subscribe, u"TS_MQTT_Subscribe", Sub_Data_, State_, u"ACG_Sub");
+    TS_MQTT_Publish = Make_Page(PC_MQTT, u"TS_MQTT_Publish");
+    TS_MQTT_Subscribe = Make_Page(PC_MQTT, u"TS_MQTT_Subscribe");
+    Set_Lang();
+}
+
+void TFMQTT_Set_Topic::Make_Grids() {
+    ACG_Pub = Make_Page_Grid(TS_MQTT_Publish, Pub_Data_, State_, u"ACG_Pub");
+    ACG_Sub = Make_Page_Grid(TS_MQTT_Subscribe, Sub_Data_, State_, u"ACG_Sub");
     for (Table_Grid* grid : {ACG_Pub, ACG_Sub}) {
         Add_Grid(grid);
         grid->Set_Double_Click_Handler(
@@ -83,13 +93,16 @@ void TFMQTT_Set_Topic::Set_Lang() {
     Set_Button_Texts(702); // "OK" ... "Paste Row", hints from "Confirm and save the MQTT Set Topics List"
     Set_Topic_Grid_Texts(Pub_Data_, Publish_Topic_Format(), text);
     Set_Topic_Grid_Texts(Sub_Data_, Subscribe_Topic_Format(), text);
-    ACG_Pub->Columns_Changed();
-    ACG_Sub->Columns_Changed();
     PC_MQTT->setTabText(PC_MQTT->indexOf(TS_MQTT_Publish), text[733]);   // "MQTT Publish"
     PC_MQTT->setTabText(PC_MQTT->indexOf(TS_MQTT_Subscribe), text[734]); // "MQTT Subscribe"
+    if (ACG_Pub != nullptr) {
+        ACG_Pub->Columns_Changed();
+        ACG_Sub->Columns_Changed();
+    }
 }
 
 void TFMQTT_Set_Topic::FormShow() {
+    Ensure_Grids();
     Working_Mode = 1;
     Byte_IN = Topic_Byte_In;
     Byte_OUT = Topic_Byte_Out;
@@ -113,6 +126,7 @@ void TFMQTT_Set_Topic::FormShow() {
 }
 
 Table_Grid* TFMQTT_Set_Topic::Active_Grid() const {
+    Ensure_Grids();
     return PC_MQTT->currentWidget() == TS_MQTT_Publish ? ACG_Pub : ACG_Sub;
 }
 
@@ -125,6 +139,7 @@ bool TFMQTT_Set_Topic::Controllo_dati() {
 }
 
 void TFMQTT_Set_Topic::Show_Grid(Table_Grid* grid) {
+    Ensure_Grids();
     PC_MQTT->setCurrentWidget(grid == ACG_Pub ? TS_MQTT_Publish : TS_MQTT_Subscribe);
 }
 

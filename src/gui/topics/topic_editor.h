@@ -34,8 +34,14 @@ public:
 
     Grid_Data& Publish() { return Pub_Data_; }
     Grid_Data& Subscribe() { return Sub_Data_; }
-    Table_Grid* Publish_Grid() const { return ACG_Pub; }
-    Table_Grid* Subscribe_Grid() const { return ACG_Sub; }
+    Table_Grid* Publish_Grid() const {
+        Ensure_Grids();
+        return ACG_Pub;
+    }
+    Table_Grid* Subscribe_Grid() const {
+        Ensure_Grids();
+        return ACG_Sub;
+    }
     // The grid of the active tab page.
     Table_Grid* Active_Grid() const override;
     // Whether a publish (a subscribe) row was copied since the editor was last shown.
@@ -47,6 +53,7 @@ public:
     int Byte_OUT = 0;
 
 protected:
+    void Make_Grids() override;
     bool Check_Tables() override { return Controllo_dati(); }
     void Save_File() override;
     void Show_Grid(Table_Grid* grid) override;
@@ -61,11 +68,11 @@ private:
     QString Path_;
     QPointer<TFTopicTemplate> Template_Editor_;
 
-    QTabWidget* PC_MQTT;
-    QWidget* TS_MQTT_Publish;
-    QWidget* TS_MQTT_Subscribe;
-    Table_Grid* ACG_Pub;
-    Table_Grid* ACG_Sub;
+    QTabWidget* PC_MQTT = nullptr;
+    QWidget* TS_MQTT_Publish = nullptr;
+    QWidget* TS_MQTT_Subscribe = nullptr;
+    Table_Grid* ACG_Pub = nullptr;
+    Table_Grid* ACG_Sub = nullptr;
 };
 
 } // namespace quillan

@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Project_Dialogs, New_Configuration_Dialog_Looks_As_Designed) {
+TEST_F(Project_Dialogs, New_Configuration_Opens_Modal_At_Fixed_Size_With_Its_Table_Texts) {
     Start();
     Click(Button("Btn_New"));
     TFNew_Project* dialog = Windows.New_Project;
