@@ -148,7 +148,7 @@ fi
 # --- a compile of a small project in PROJECTS
 project="$dir/PROJECTS/Boat"
 mkdir -p "$project"
-printf '%s' '<Par_Gen><MQTT_Server_URL>broker.release.example</MQTT_Server_URL><MQTT_Client_ID>release-test</MQTT_Client_ID></Par_Gen>' \
+printf '%s' '<Par_Gen><MQTT_Server_URL>broker.release.example</MQTT_Server_URL><MQTT_Client_ID>release-test</MQTT_Client_ID><NTP_Poll_Time>1000</NTP_Poll_Time></Par_Gen>' \
     >"$project/ParGen.xml"
 printf '%s' '<Receive_NMEA_2000><row PGN="127250" SA="1" TP="N" FP="N" TP_Start="0" TP_NByte="8" Delete="N" Mnemonic="Heading"/></Receive_NMEA_2000>' \
     >"$project/NMEA_Rec_Frames.xml"
