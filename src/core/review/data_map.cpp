@@ -176,7 +176,9 @@ constexpr const char* Unfilled_Colour = "#e04b3c";
 constexpr const char* Unread_Colour = "#f2c230";
 constexpr const char* Overlap_Colour = "#9b4fb0";
 
-const char* Region_Colour(Map_Region::Kind kind) {
+} // namespace
+
+const char* Map_Region_Colour(Map_Region::Kind kind) {
     switch (kind) {
     case Map_Region::Kind::Unfilled:
         return Unfilled_Colour;
@@ -187,8 +189,6 @@ const char* Region_Colour(Map_Region::Kind kind) {
     }
     return Unfilled_Colour;
 }
-
-} // namespace
 
 QString Map_Span::Where() const {
     switch (Table) {
@@ -349,7 +349,7 @@ QByteArray Data_Map_Svg(const Data_Map& map) {
         for (const Map_Region& region : array->Regions) {
             rect(Left + static_cast<double>(region.Offset) * scale, band_top,
                  static_cast<double>(region.Length) * scale, Band_Height,
-                 QString::fromLatin1(Region_Colour(region.Type)), region.Text());
+                 QString::fromLatin1(Map_Region_Colour(region.Type)), region.Text());
         }
         const int writer_lanes = lanes(*array, true);
         for (const Map_Span& span : array->Spans) {

@@ -79,4 +79,7 @@ QString Data_Map_Text(const Data_Map& map);
 // names its file, row and Mnemonic, and the regions in their own colours.
 QByteArray Data_Map_Svg(const Data_Map& map);
 
+// The colour (#rrggbb) that the drawing and the Data Map window give a region of this kind.
+const char* Map_Region_Colour(Map_Region::Kind kind);
+
 } // namespace quillan

@@ -26,20 +26,9 @@ constexpr std::int64_t Max_Cell_Borders = 512; // beyond, cells are too narrow f
 const QColor Band_Colour(0xff, 0xff, 0xff);
 const QColor Writer_Colour(0x4a, 0x86, 0xc8);
 const QColor Reader_Colour(0x5a, 0xa5, 0x5a);
-const QColor Unfilled_Colour(0xe0, 0x4b, 0x3c);
-const QColor Unread_Colour(0xf2, 0xc2, 0x30);
-const QColor Overlap_Colour(0x9b, 0x4f, 0xb0);
 
 QColor Region_Colour(Map_Region::Kind kind) {
-    switch (kind) {
-    case Map_Region::Kind::Unfilled:
-        return Unfilled_Colour;
-    case Map_Region::Kind::Unread:
-        return Unread_Colour;
-    case Map_Region::Kind::Overlap:
-        return Overlap_Colour;
-    }
-    return Unfilled_Colour;
+    return QColor(QLatin1StringView(Map_Region_Colour(kind)));
 }
 
 // A coloured square and a text, for the legend.
@@ -230,8 +219,9 @@ TFData_Map::TFData_Map(const Text_Table& texts, QWidget* parent)
 void TFData_Map::Set_Lang() {
     setWindowTitle(Texts_[2300]); // "Data Map"
     L_Legend->setText(Legend_Item(Writer_Colour, Texts_[2302]) + Legend_Item(Reader_Colour, Texts_[2303]) +
-                      Legend_Item(Unfilled_Colour, Texts_[2304]) + Legend_Item(Unread_Colour, Texts_[2305]) +
-                      Legend_Item(Overlap_Colour, Texts_[2306]));
+                      Legend_Item(Region_Colour(Map_Region::Kind::Unfilled), Texts_[2304]) +
+                      Legend_Item(Region_Colour(Map_Region::Kind::Unread), Texts_[2305]) +
+                      Legend_Item(Region_Colour(Map_Region::Kind::Overlap), Texts_[2306]));
     Canvas_->Titles[0] = Texts_[2307];  // "Input data array"
     Canvas_->Titles[1] = Texts_[2308];  // "Output data array"
     Canvas_->Bytes_Word = Texts_[2312]; // "bytes"
