@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth fonts-dejavu-core
-    patchelf desktop-file-utils
+    patchelf desktop-file-utils python3
     mosquitto mosquitto-clients libmosquitto-dev qt6-serialbus-dev openssl
 )
 if [ "${1:-}" = "--bench" ]; then
